@@ -1,0 +1,56 @@
+# The two commands a player or a developer needs: `make play` and `make test`.
+# Everything else here is for developers.
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+SOAK_GAMES ?= 100000
+
+.PHONY: deps build play test test-normal test-asan fuzz bench soak assets assets-check clean
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+play: build
+	./build/platform/qt/kelvaro
+
+test: deps
+	$(MAKE) test-normal
+	$(MAKE) test-asan
+
+test-normal:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default
+
+test-asan:
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	bash tools/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	bash tools/run-benchmarks.sh build-bench
+
+soak: build
+	./build/tests/game/kelvaro_soak $(SOAK_GAMES)
+
+# Regenerates every asset from its source into assets/ (art, sounds, icons).
+assets: deps
+	bash tools/make-assets.sh assets
+
+# Regenerates every asset into a scratch folder and compares it with the committed files.
+assets-check: deps
+	bash tools/assets-check.sh
+
+clean:
+	rm -rf build build-asan build-fuzz build-bench

@@ -1,0 +1,37 @@
+#pragma once
+
+// The program's resources: named blobs of a type ("WAVE", "BITMAP", "ICON",
+// "TEXT"), packed into the executable at build time. The sound bank and the game
+// reach them through a ResourceModule, as the original reached its module's
+// resources: find, load, lock, free. Handles are opaque; 0 means none.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace kelvaro {
+
+using ResourceHandle = std::uintptr_t;
+
+class ResourceModule {
+public:
+    virtual ~ResourceModule() = default;
+    // The found resource of that name and type (names are exact, types too), or 0.
+    virtual ResourceHandle findResource(std::string_view name, std::string_view type) const = 0;
+    // The loaded resource for a found one, or 0 when it cannot be loaded.
+    virtual ResourceHandle loadResource(ResourceHandle found) const = 0;
+    // The bytes of a loaded resource; they stay valid until the module goes.
+    virtual std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const = 0;
+    virtual void freeResource(ResourceHandle loaded) const = 0;
+    // The name of the resource whose bytes begin at the address, or "" (used by
+    // the simulated audio output to say which sound plays).
+    virtual std::string_view nameAt(const std::uint8_t* address) const = 0;
+};
+
+// The resources embedded in this program.
+const ResourceModule& programModule();
+
+// Convenience for code that only reads: the bytes of a resource, empty when absent.
+std::span<const std::uint8_t> resourceBytes(std::string_view name, std::string_view type);
+
+} // namespace kelvaro

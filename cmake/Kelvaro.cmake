@@ -1,0 +1,56 @@
+# Shared build settings and helper functions for every Kelvaro target.
+
+add_library(kelvaro_warnings INTERFACE)
+target_compile_options(kelvaro_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${KELVARO_WERROR}>:-Werror>)
+
+if(KELVARO_SANITIZE)
+  add_compile_options(-fsanitize=${KELVARO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${KELVARO_SANITIZE})
+endif()
+
+if(KELVARO_FUZZ)
+  # Everything is instrumented for coverage; only the fuzz executables link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order.
+function(kelvaro_add_child_dirs dir)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(sub ${child} DIRECTORY)
+    add_subdirectory(${dir}/${sub})
+  endforeach()
+endfunction()
+
+# kelvaro_test(NAME SOURCES... LIBS libs... [LABELS labels...])
+# A GoogleTest executable registered with CTest, one CTest test per test case.
+function(kelvaro_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock kelvaro_warnings)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# kelvaro_fuzz_target(NAME SOURCE src LIBS libs...)
+# SOURCE defines LLVMFuzzerTestOneInput. In the fuzz build it becomes a libFuzzer
+# executable NAME; in every other build it becomes NAME_replay, a test that feeds
+# each file of fuzz/corpus/NAME through the same entry point, so that a crash once
+# found stays fixed.
+function(kelvaro_fuzz_target name)
+  cmake_parse_arguments(ARG "" "SOURCE" "LIBS" ${ARGN})
+  set(corpus ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name})
+  if(KELVARO_FUZZ)
+    add_executable(${name} ${ARG_SOURCE})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} kelvaro_warnings)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  elseif(KELVARO_BUILD_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} kelvaro_warnings)
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+    set_tests_properties(${name}_replay PROPERTIES LABELS "fuzz-replay")
+  endif()
+endfunction()

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the game's rules need of a window, and nothing more. The desktop
+// implements it with Qt widgets, the tests and kelvaro-sim headlessly. Events
+// travel the other way, as calls on TfMain (FormActivate, a tile's click, the
+// tick, the menu commands).
+
+#include <cstdint>
+#include <string>
+
+namespace kelvaro {
+
+class Bitmap32;
+
+// A colour as the window stores it: 0x00RRGGBB.
+using TColor = std::uint32_t;
+namespace Colors {
+    inline constexpr TColor black = 0x000000;
+    inline constexpr TColor red = 0xFF0000;
+    inline constexpr TColor green = 0x008000;
+    inline constexpr TColor grey = 0x808080;
+    inline constexpr TColor navy = 0x000080;
+}
+
+enum class Bevel { Raised, Lowered };
+
+class WindowLayer {
+public:
+    virtual ~WindowLayer() = default;
+
+    // Letter tiles, numbered 2 to 27; tile n carries 'A' + (n - 2).
+    virtual char32_t tileCaption(int n) const = 0;
+    virtual void setTileEnabled(int n, bool enabled) = 0;
+    virtual TColor tileCaptionColor(int n) const = 0;
+    virtual void setTileCaptionColor(int n, TColor color) = 0;
+    virtual void setTileBevel(int n, Bevel bevel) = 0;
+
+    // The word label, lblWord. One char32_t is one character (a code point).
+    virtual std::u32string wordText() const = 0;
+    virtual void setWordText(const std::u32string& text) = 0;
+
+    // Timer1: while on, the platform delivers TfMain::Timer1Timer every 100 ms.
+    virtual void setTimerEnabled(bool on) = 0;
+    virtual bool timerEnabled() const = 0;
+
+    // The check mark of Game > Sound.
+    virtual bool soundChecked() const = 0;
+    virtual void setSoundChecked(bool checked) = 0;
+
+    // The platform's modal information box: caption "Information", one OK
+    // button, centred; returns when the player has closed it. The text is UTF-8
+    // and may hold CR LF line breaks.
+    virtual void showInformation(const std::string& text) = 0;
+
+    // Opens the help file at a help context.
+    virtual void openHelp(int context) = 0;
+
+    // The scene image was replaced as a whole (PresentWorkImage); the bitmap
+    // stays valid and at its size for as long as the window lives.
+    virtual void sceneChanged(const Bitmap32& scene) = 0;
+
+    // Closes the main window, which ends the program.
+    virtual void closeWindow() = 0;
+};
+
+} // namespace kelvaro
