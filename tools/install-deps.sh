@@ -4,20 +4,9 @@
 # so a machine that has everything never touches apt.
 set -euo pipefail
 
-packages=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
-  # libraries of the core, the tests and the benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  # the desktop program
-  qt6-base-dev qt6-multimedia-dev libqt6multimedia6 qt6-qpa-plugins libgl-dev
-  fonts-liberation2 fonts-comic-neue
-  # asset generation: SVG rasterising, sound measurement
-  librsvg2-bin sox
-  # end-to-end tests: a real X server, input, a real sound server, packaging checks
-  xvfb xauth xdotool x11-utils imagemagick pulseaudio pulseaudio-utils
-  appstream desktop-file-utils dpkg-dev file
-)
+# The package lists are tools/deps/*.txt: names separated by blanks, # comments.
+root=$(cd "$(dirname "$0")/.." && pwd)
+mapfile -t packages < <(sed 's/#.*//' "$root"/tools/deps/*.txt | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
 missing=()
 for p in "${packages[@]}"; do
