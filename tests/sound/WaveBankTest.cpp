@@ -235,7 +235,7 @@ TEST_F(WaveBankTest, AnIndexThatAddWaveNeverReturnedPlaysNothing)
     EXPECT_EQ(output.plays.size(), 1u);
 }
 
-TEST_F(WaveBankTest, AFailedPlayIsIgnored)
+TEST_F(WaveBankTest, APlayThatTheOutputRefusesIsIgnored)
 {
     AddWave("CHAIN", module);
     output.answer = false;
