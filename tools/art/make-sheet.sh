@@ -17,37 +17,45 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# image  mask  frame height (0: the whole picture)
-strips=(
+# One row of the sheet per line: image, mask and frame height (0: the whole
+# picture), as many triples as the row holds.
+rowsOfPictures=(
   "imgDragon1 mskDragon1 200"
   "imgDragon2 mskDragon2 200"
   "imgDragon3 mskDragon3 200"
   "imgDragon4 mskDragon4 200"
-  "imgRat     mskRat     128"
-  "imgWizard1 mskWizard1 128"
+  "imgRat mskRat 128 imgWizard1 mskWizard1 128"
   "imgWizard2 mskWizard2 128"
-  "imgCage    mskCage    0"
-  "imgchain   mskChain   0"
+  "imgCage mskCage 0 imgchain mskChain 0"
 )
 rows=()
-for line in "${strips[@]}"; do
-  read -r image mask frameHeight <<<"$line"
-  if [ "$frameHeight" = 0 ]; then
-    frameHeight=$(identify -format %h "$pictures/$image.bmp")
-  fi
-  "$art" compose --image "$pictures/$image.bmp" --mask "$pictures/$mask.bmp" \
-    --frame-height "$frameHeight" --out-prefix "$scratch/$image"
-  frames=$(ls "$scratch/$image"-*.png | wc -l)
+for line in "${rowsOfPictures[@]}"; do
+  read -r -a fields <<<"$line"
   labelled=()
-  # Highest frame first, as the strip stores them from the top.
-  for ((f = frames - 1; f >= 0; f--)); do
-    label="$image"
-    [ "$frames" -gt 1 ] && label="$image frame $f"
-    labelled+=(-label "$label" "$scratch/$image-$f.png")
+  for ((i = 0; i < ${#fields[@]}; i += 3)); do
+    image=${fields[i]} mask=${fields[i + 1]} frameHeight=${fields[i + 2]}
+    if [ "$frameHeight" = 0 ]; then
+      frameHeight=$(identify -format %h "$pictures/$image.bmp")
+    fi
+    "$art" compose --image "$pictures/$image.bmp" --mask "$pictures/$mask.bmp" \
+      --frame-height "$frameHeight" --out-prefix "$scratch/$image"
+    frames=$(find "$scratch" -name "$image-*.png" | wc -l)
+    # A very narrow picture (the chain) gets room for its label.
+    for png in "$scratch/$image"-*.png; do
+      if [ "$(identify -format %w "$png")" -lt 60 ]; then
+        convert "$png" -background '#d8d8d8' -gravity center -extent "60x$(identify -format %h "$png")" "$png"
+      fi
+    done
+    # Highest frame first, as the strip stores them from the top.
+    for ((f = frames - 1; f >= 0; f--)); do
+      label=$image
+      [ "$frames" -gt 1 ] && label="$image $f"
+      labelled+=(-label "$label" "$scratch/$image-$f.png")
+    done
   done
-  montage -font DejaVu-Sans -pointsize 11 -background '#d8d8d8' -bordercolor '#a0a0a0' -border 1 \
-    -geometry +4+4 -tile x1 "${labelled[@]}" "$scratch/row-$image.png"
-  rows+=("$scratch/row-$image.png")
+  montage -font DejaVu-Sans -pointsize 10 -background '#d8d8d8' -bordercolor '#a0a0a0' -border 1 \
+    -geometry +4+4 -tile x1 "${labelled[@]}" "$scratch/row-${#rows[@]}.png"
+  rows+=("$scratch/row-${#rows[@]}.png")
 done
 mkdir -p "$(dirname "$sheet")"
 convert -background '#d8d8d8' "${rows[@]}" -gravity West -append \
