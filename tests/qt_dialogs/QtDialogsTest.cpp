@@ -283,6 +283,67 @@ private slots:
         QCOMPARE(int(answer), result);
     }
 
+    void focusButtonPastTheListFocusesHelp()
+    {
+        bool stayedOpen = false;
+        QString seenFocus;
+        whenModalOpens([&](QWidget* dialog) {
+            seenFocus = dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString();
+            press(dialog, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            stayedOpen = dialog->isVisible();
+            QTest::mouseClick(buttonNamed(dialog, "Yes"), Qt::LeftButton);
+        });
+        const std::uint16_t answer = MessageDialog("Choose.", "Confirm", MsgDlgType::Confirmation,
+            { MsgDlgBtn::Yes, MsgDlgBtn::No }, 1000, 0, true, 12);
+        QCOMPARE(seenFocus, QStringLiteral("Help"));
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_helpOpened, std::vector<int> { 1000 });
+        QCOMPARE(int(answer), ModalResult::yes);
+    }
+
+    void everyButtonShowsAPictureAndTabsFromLeftToRight()
+    {
+        QStringList tabbed;
+        int withoutPicture = 0;
+        whenModalOpens([&](QWidget* dialog) {
+            const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+            QCOMPARE(buttons.size(), 11);
+            for (const QPushButton* button : buttons)
+                withoutPicture += button->icon().isNull() ? 1 : 0;
+            // Follow the focus chain from the leftmost button.
+            QPushButton* first = buttonNamed(dialog, "Yes");
+            QWidget* at = first;
+            do {
+                if (qobject_cast<QPushButton*>(at) != nullptr)
+                    tabbed << at->objectName();
+                at = at->nextInFocusChain();
+            } while (at != first && tabbed.size() < 20);
+            QTest::mouseClick(buttonNamed(dialog, "All"), Qt::LeftButton);
+        });
+        const std::uint16_t answer = MessageDialog("Everything.", "Confirm", MsgDlgType::Confirmation,
+            MsgDlgButtons::fromBits(0x07FF), 0, 0, false, 0);
+        QCOMPARE(int(answer), ModalResult::all);
+        QCOMPARE(withoutPicture, 0);
+        QCOMPARE(tabbed,
+            (QStringList { "Yes", "No", "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll",
+                "YesToAll", "Help" }));
+    }
+
+    void anAcceleratorAnswersItsButton()
+    {
+        whenModalOpens([](QWidget* dialog) {
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTest::keyClick(dialog->focusWidget(), Qt::Key_N, Qt::AltModifier);
+            // A shortcut presses its button with a short animation first.
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 2000);
+        });
+        const std::uint16_t answer = MessageDialog("Choose.", "Confirm", MsgDlgType::Confirmation,
+            { MsgDlgBtn::Yes, MsgDlgBtn::No }, 0, 0, false, 0);
+        QCOMPARE(int(answer), ModalResult::no);
+    }
+
     void ampersandsAreShownAsWritten()
     {
         QString shown;
