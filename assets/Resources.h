@@ -2,8 +2,8 @@
 
 // The program's resources: named blobs of a type ("WAVE", "BITMAP", "ICON",
 // "TEXT"), packed into the executable at build time. The sound bank and the game
-// reach them through a ResourceModule, as the original reached its module's
-// resources: find, load, lock, free. Handles are opaque; 0 means none.
+// reach them through a ResourceModule: find, load, lock, free. Handles are
+// opaque; 0 means none.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +21,7 @@ public:
     // The loaded resource for a found one, or 0 when it cannot be loaded.
     virtual ResourceHandle loadResource(ResourceHandle found) const = 0;
     // The bytes of a loaded resource; they stay valid until the module goes.
+    // Empty for a handle that is not a loaded resource of this module.
     virtual std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const = 0;
     virtual void freeResource(ResourceHandle loaded) const = 0;
     // The name of the resource whose bytes begin at the address, or "" (used by
@@ -28,10 +29,18 @@ public:
     virtual std::string_view nameAt(const std::uint8_t* address) const = 0;
 };
 
-// The resources embedded in this program.
+// The resources embedded in this program. Loading never fails and freeing
+// releases nothing: the bytes are part of the executable's read-only data.
 const ResourceModule& programModule();
 
-// Convenience for code that only reads: the bytes of a resource, empty when absent.
+// Convenience for code that only reads: the bytes of a resource of the program,
+// empty when absent.
 std::span<const std::uint8_t> resourceBytes(std::string_view name, std::string_view type);
+
+// The number of resources embedded in the program, and the name and type of the
+// one at an index below that number (for listings and tests).
+std::size_t embeddedResourceCount();
+std::string_view embeddedResourceName(std::size_t index);
+std::string_view embeddedResourceType(std::size_t index);
 
 } // namespace kelvaro

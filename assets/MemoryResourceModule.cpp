@@ -1,0 +1,72 @@
+#include "assets/MemoryResourceModule.h"
+
+namespace kelvaro {
+
+namespace {
+// Found handles are index + FoundTag, loaded handles index + LoadedTag, so the
+// two kinds never meet and neither is 0.
+constexpr ResourceHandle FoundTag = 0x1000;
+constexpr ResourceHandle LoadedTag = 0x100000;
+} // namespace
+
+void MemoryResourceModule::add(
+    std::string name, std::string type, std::vector<std::uint8_t> bytes, bool loadFails)
+{
+    m_entries.push_back(Entry { std::move(name), std::move(type), std::move(bytes), loadFails });
+}
+
+const MemoryResourceModule::Entry* MemoryResourceModule::entryFor(
+    ResourceHandle handle, ResourceHandle tag) const
+{
+    if (handle < tag || handle - tag >= m_entries.size() || handle - tag >= FoundTag)
+        return nullptr;
+    return &m_entries[handle - tag];
+}
+
+ResourceHandle MemoryResourceModule::findResource(std::string_view name, std::string_view type) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].name == name && m_entries[i].type == type)
+            return i + FoundTag;
+    return 0;
+}
+
+ResourceHandle MemoryResourceModule::loadResource(ResourceHandle found) const
+{
+    const Entry* entry = entryFor(found, FoundTag);
+    if (entry == nullptr || entry->loadFails)
+        return 0;
+    ++m_loads;
+    ++entry->loaded;
+    return found - FoundTag + LoadedTag;
+}
+
+std::span<const std::uint8_t> MemoryResourceModule::lockResource(ResourceHandle loaded) const
+{
+    const Entry* entry = entryFor(loaded, LoadedTag);
+    if (entry == nullptr || entry->loaded == 0)
+        return {};
+    return entry->bytes;
+}
+
+void MemoryResourceModule::freeResource(ResourceHandle loaded) const
+{
+    const Entry* entry = entryFor(loaded, LoadedTag);
+    if (entry == nullptr || entry->loaded == 0) {
+        ++m_badFrees;
+        return;
+    }
+    --entry->loaded;
+    ++m_frees;
+    m_freed.push_back(loaded);
+}
+
+std::string_view MemoryResourceModule::nameAt(const std::uint8_t* address) const
+{
+    for (const auto& entry : m_entries)
+        if (!entry.bytes.empty() && entry.bytes.data() == address)
+            return entry.name;
+    return {};
+}
+
+} // namespace kelvaro

@@ -1,0 +1,117 @@
+// The resources packed into the program: found by name and type, with the
+// contents of the committed files.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assets/Resources.h"
+
+namespace kelvaro {
+namespace {
+
+std::vector<std::string> wordLines()
+{
+    auto bytes = resourceBytes("WORDS", "TEXT");
+    std::vector<std::string> lines;
+    std::string line;
+    for (auto b : bytes) {
+        if (b == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(static_cast<char>(b));
+        }
+    }
+    EXPECT_TRUE(line.empty()) << "the word list must end with a line break";
+    return lines;
+}
+
+TEST(ProgramModule, EveryEmbeddedResourceIsFoundByItsNameAndType)
+{
+    ASSERT_GT(embeddedResourceCount(), 0u);
+    const auto& module = programModule();
+    for (std::size_t i = 0; i < embeddedResourceCount(); ++i) {
+        auto name = embeddedResourceName(i);
+        auto type = embeddedResourceType(i);
+        SCOPED_TRACE(std::string(name) + " " + std::string(type));
+        auto found = module.findResource(name, type);
+        ASSERT_NE(found, 0u);
+        auto loaded = module.loadResource(found);
+        ASSERT_NE(loaded, 0u);
+        auto bytes = module.lockResource(loaded);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(module.nameAt(bytes.data()), name);
+        module.freeResource(loaded);
+    }
+}
+
+TEST(ProgramModule, TheExpectedResourcesAreEmbedded)
+{
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        { "WORDS", "TEXT" },
+    };
+    for (const auto& [name, type] : expected)
+        EXPECT_FALSE(resourceBytes(name, type).empty()) << name << " " << type;
+}
+
+TEST(ProgramModule, NamesAndTypesMustMatchExactly)
+{
+    const auto& module = programModule();
+    EXPECT_EQ(module.findResource("WORDS", "WAVE"), 0u);
+    EXPECT_EQ(module.findResource("words", "TEXT"), 0u);
+    EXPECT_EQ(module.findResource("WORD", "TEXT"), 0u);
+    EXPECT_EQ(module.findResource("", "TEXT"), 0u);
+    EXPECT_TRUE(resourceBytes("NOSUCH", "WAVE").empty());
+}
+
+TEST(ProgramModule, HandlesOfTheWrongKindAreRefused)
+{
+    const auto& module = programModule();
+    auto found = module.findResource("WORDS", "TEXT");
+    ASSERT_NE(found, 0u);
+    EXPECT_TRUE(module.lockResource(found).empty()) << "a found handle is not a loaded one";
+    EXPECT_TRUE(module.lockResource(0).empty());
+    EXPECT_EQ(module.loadResource(0), 0u);
+    EXPECT_EQ(module.loadResource(embeddedResourceCount() + 1), 0u);
+    EXPECT_EQ(module.nameAt(nullptr), "");
+}
+
+TEST(WordList, HoldsTheBuiltInEntriesInOrder)
+{
+    auto lines = wordLines();
+    ASSERT_EQ(lines.size(), 144u);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), 134u);
+    const std::vector<std::pair<std::size_t, std::string>> spots = {
+        { 1, "front" },
+        { 12, "pound" },
+        { 31, "party" },
+        { 32, "party" },
+        { 34, "shorts" },
+        { 60, "pound" },
+        { 67, "Sunday" },
+        { 93, "library" },
+        { 99, "Monday" },
+        { 106, "straight" },
+        { 125, "largest" },
+        { 128, "largest" },
+        { 139, "Tuesday" },
+        { 144, "computer" },
+    };
+    for (const auto& [position, word] : spots)
+        EXPECT_EQ(lines[position - 1], word) << "entry " << position;
+}
+
+TEST(WordList, EntriesAreLettersOnlyWithPlainLineFeeds)
+{
+    for (const auto& word : wordLines()) {
+        EXPECT_GE(word.size(), 5u) << word;
+        EXPECT_LE(word.size(), 8u) << word;
+        for (char c : word)
+            EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) << word;
+    }
+}
+
+} // namespace
+} // namespace kelvaro
