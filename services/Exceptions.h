@@ -73,4 +73,18 @@ class EReadError : public Exception {
     using Exception::Exception;
 };
 
+// A component name that its owner already has, or another misuse of a
+// dialog's components.
+class EComponentError : public Exception {
+    using Exception::Exception;
+};
+// An argument outside the values a routine accepts.
+class EInvalidArgument : public Exception {
+    using Exception::Exception;
+};
+// An operation that the object cannot carry out in its present state.
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
+
 } // namespace kelvaro

@@ -5,10 +5,10 @@
 namespace kelvaro {
 
 namespace {
-    constexpr std::uint64_t pcgMultiplier = 6364136223846793005ULL;
-    constexpr std::uint64_t pcgIncrement = 1442695040888963407ULL;
-    std::optional<std::uint32_t> g_fixedSeed;
-}
+constexpr std::uint64_t pcgMultiplier = 6364136223846793005ULL;
+constexpr std::uint64_t pcgIncrement = 1442695040888963407ULL;
+std::optional<std::uint32_t> g_fixedSeed;
+} // namespace
 
 void RandomGenerator::seed(std::uint32_t value)
 {
@@ -57,8 +57,14 @@ std::uint32_t millisecondsSinceMidnightUtc()
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(sinceMidnight).count());
 }
 
-void setFixedSeed(std::optional<std::uint32_t> seed) { g_fixedSeed = seed; }
+void setFixedSeed(std::optional<std::uint32_t> seed)
+{
+    g_fixedSeed = seed;
+}
 
-void seedFromClock() { randomGenerator().seed(g_fixedSeed.value_or(millisecondsSinceMidnightUtc())); }
+void seedFromClock()
+{
+    randomGenerator().seed(g_fixedSeed.value_or(millisecondsSinceMidnightUtc()));
+}
 
 } // namespace kelvaro

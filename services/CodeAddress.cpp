@@ -1,0 +1,37 @@
+#include "services/CodeAddress.h"
+
+#include <cstdio>
+#include <dlfcn.h>
+
+namespace kelvaro {
+
+namespace {
+constexpr std::uintptr_t low32Bits = 0xFFFFFFFFU;
+constexpr std::size_t hexDigits = 8;
+} // namespace
+
+std::uintptr_t imageOffsetOf(const void* address)
+{
+    Dl_info info {};
+    const auto value = reinterpret_cast<std::uintptr_t>(address);
+    if (::dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
+        const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+        if (value >= base)
+            return value - base;
+    }
+    return value;
+}
+
+std::uintptr_t callerCodeAddress()
+{
+    return imageOffsetOf(__builtin_return_address(0));
+}
+
+std::string formatCodeAddress(std::uintptr_t address)
+{
+    char digits[hexDigits + 1] = {};
+    std::snprintf(digits, sizeof digits, "%08X", static_cast<unsigned>(address & low32Bits));
+    return digits;
+}
+
+} // namespace kelvaro

@@ -1,0 +1,116 @@
+#include "services/MessageForm.h"
+
+#include "services/Exceptions.h"
+#include "services/PictureButton.h"
+
+#include <algorithm>
+
+namespace kelvaro {
+
+MessageForm::MessageForm(MsgDlgType type)
+    : DialogControl(nullptr)
+    , m_type(type)
+{
+}
+
+MessageForm::~MessageForm()
+{
+    m_activeControl = nullptr;
+    // Children before their parents would also do; from the back keeps every
+    // parent pointer valid while its children go.
+    while (!m_components.empty())
+        m_components.pop_back();
+}
+
+PictureButton& MessageForm::createPictureButton()
+{
+    return createControl<PictureButton>();
+}
+
+void MessageForm::destroyControl(DialogControl& control)
+{
+    const auto found = std::find_if(m_components.begin(), m_components.end(),
+        [&](const auto& component) { return component.get() == &control; });
+    if (found == m_components.end())
+        throw EComponentError("The control " + control.name() + " does not belong to this form");
+    if (m_activeControl == &control)
+        m_activeControl = nullptr;
+    control.setParent(nullptr);
+    m_components.erase(found);
+}
+
+DialogControl* MessageForm::findComponent(const std::string& name) const
+{
+    for (const auto& component : m_components) {
+        if (component->name() == name)
+            return component.get();
+    }
+    return nullptr;
+}
+
+void MessageForm::setActiveControl(DialogControl* control)
+{
+    if (control != nullptr && control->owner() != this)
+        throw EComponentError("The active control must belong to the form");
+    m_activeControl = control;
+}
+
+std::vector<PlainButton*> MessageForm::buttons() const
+{
+    std::vector<PlainButton*> found;
+    for (int i = 0; i < childCount(); ++i) {
+        if (auto* button = dynamic_cast<PlainButton*>(&child(i)))
+            found.push_back(button);
+    }
+    return found;
+}
+
+PlainButton* MessageForm::defaultButton() const
+{
+    for (PlainButton* button : buttons()) {
+        if (button->isDefault())
+            return button;
+    }
+    return nullptr;
+}
+
+PlainButton* MessageForm::cancelButton() const
+{
+    for (PlainButton* button : buttons()) {
+        if (button->isCancel())
+            return button;
+    }
+    return nullptr;
+}
+
+DialogControl* MessageForm::initialFocus() const
+{
+    if (m_activeControl != nullptr)
+        return m_activeControl;
+    const std::vector<PlainButton*> all = buttons();
+    const auto first = std::min_element(all.begin(), all.end(),
+        [](const PlainButton* a, const PlainButton* b) { return a->tabOrder() < b->tabOrder(); });
+    return first == all.end() ? nullptr : *first;
+}
+
+bool MessageForm::pressEnter(DialogControl* focused)
+{
+    PlainButton* target = dynamic_cast<PlainButton*>(focused);
+    if (target == nullptr)
+        target = defaultButton();
+    if (target == nullptr)
+        return false;
+    target->click();
+    return true;
+}
+
+bool MessageForm::pressEscape()
+{
+    PlainButton* target = cancelButton();
+    if (target == nullptr)
+        return false;
+    target->click();
+    return true;
+}
+
+} // namespace kelvaro
