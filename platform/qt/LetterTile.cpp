@@ -14,6 +14,7 @@ namespace {
 // down and right, the grey caption over it.
 constexpr QPoint engraveOffset { 1, 1 };
 const QColor disabledCaption { 128, 128, 128 };
+const QColor engraveLight { Qt::white };
 // How far apart, in pixels, the two presses of a double-click may be.
 constexpr int doubleClickDistance = 4;
 } // namespace
@@ -55,7 +56,7 @@ void LetterTile::paintEvent(QPaintEvent* event)
         painter.setPen(m_captionColor);
         painter.drawText(area, Qt::AlignCenter, text);
     } else {
-        painter.setPen(palette().color(QPalette::Light));
+        painter.setPen(engraveLight);
         painter.drawText(area.translated(engraveOffset), Qt::AlignCenter, text);
         painter.setPen(disabledCaption);
         painter.drawText(area, Qt::AlignCenter, text);

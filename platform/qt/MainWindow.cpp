@@ -49,6 +49,13 @@ QFont pixelFont(const QString& family, int pixels)
     return font;
 }
 
+// Where a window's frame has its centre, from the frame's top left corner.
+QPoint frameCentre(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return { frame.width() / 2, frame.height() / 2 };
+}
+
 // The platform's information box, placed in the middle of the screen rather
 // than over its parent.
 class CentredMessageBox final : public QMessageBox {
@@ -60,7 +67,7 @@ protected:
     {
         QMessageBox::showEvent(event);
         if (const QScreen* where = screen())
-            move(where->geometry().center() - rect().center());
+            move(where->geometry().center() - frameCentre(*this));
     }
 };
 
@@ -216,9 +223,10 @@ void MainWindow::attach(MainWindowEvents& events)
 
 void MainWindow::showCentred()
 {
-    if (const QScreen* where = screen())
-        move(where->availableGeometry().center() - rect().center());
     show();
+    // The frame's size is known once the window exists.
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - frameCentre(*this));
     // Without a window manager the window may never be activated; the game's
     // start-up sequence runs once, whichever of the two reaches it first.
     post(&MainWindowEvents::FormActivate);

@@ -111,9 +111,11 @@ std::vector<std::uint8_t> convertPcm(
     for (std::size_t i = 0; i < decoded.size(); ++i)
         decoded[i] = decode(samples.data() + i * inSampleBytes, from.kind);
 
+    // Rounded to the nearest frame, so that the sound keeps its length as closely as the target rate allows.
+    const auto rateFrom = static_cast<std::uint64_t>(from.sampleRate);
     const auto outFrames = static_cast<std::size_t>(
-        (static_cast<std::uint64_t>(inFrames) * static_cast<std::uint64_t>(to.sampleRate))
-        / static_cast<std::uint64_t>(from.sampleRate));
+        (static_cast<std::uint64_t>(inFrames) * static_cast<std::uint64_t>(to.sampleRate) + rateFrom / 2)
+        / rateFrom);
     const std::size_t outSampleBytes = bytesPerSample(to.kind);
     std::vector<std::uint8_t> out(outFrames * bytesPerFrame(to));
     const double step = static_cast<double>(from.sampleRate) / static_cast<double>(to.sampleRate);

@@ -48,6 +48,21 @@ std::optional<SampleKind> fromQt(QAudioFormat::SampleFormat format)
     }
 }
 
+// WAVE PCM is unsigned at 8 bits and signed at 16 and 32.
+std::optional<SampleKind> kindOfBits(std::uint16_t bits)
+{
+    switch (bits) {
+    case 8:
+        return SampleKind::UInt8;
+    case 16:
+        return SampleKind::Int16;
+    case 32:
+        return SampleKind::Int32;
+    default:
+        return std::nullopt;
+    }
+}
+
 QAudioFormat toQt(const PcmFormat& format)
 {
     QAudioFormat qt;
@@ -95,17 +110,22 @@ bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t 
 {
     if ((flags & PlayFlag::NoStop) != 0 && isPlaying())
         return false;
-    std::optional<RiffWave> wave;
+    RiffWave wave;
     try {
-        wave = RiffWave::parse(riffImage);
+        wave = parseRiffWave(riffImage);
     } catch (const Exception&) {
-        // A damaged image plays nothing; the sound that was playing is cut off as by any other sound.
+        // A damaged image plays nothing; it cuts off the sound playing as any other sound would.
         stop();
         return false;
     }
-    const PcmFormat format { static_cast<int>(wave->sampleRate()), static_cast<int>(wave->channels()),
-        wave->bitsPerSample() == 8 ? SampleKind::UInt8 : SampleKind::Int16 };
-    return playPcm(wave->samples(), format, flags);
+    const std::optional<SampleKind> kind = kindOfBits(wave.format.bitsPerSample);
+    if (!kind) {
+        stop();
+        return false;
+    }
+    const PcmFormat format { static_cast<int>(wave.format.sampleRate), static_cast<int>(wave.format.channels),
+        *kind };
+    return playPcm(wave.data, format, flags);
 }
 
 bool QtAudioOutput::playPcm(

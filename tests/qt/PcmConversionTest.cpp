@@ -82,7 +82,7 @@ struct RateCase {
 
 class PcmRate : public testing::TestWithParam<RateCase> { };
 
-TEST_P(PcmRate, LengthFollowsTheRatioAndTheSoundKeepsItsDuration)
+TEST_P(PcmRate, LengthFollowsTheRatioRoundedToTheNearestFrame)
 {
     const RateCase c = GetParam();
     std::vector<std::uint8_t> ramp(c.inFrames);
@@ -98,8 +98,8 @@ TEST_P(PcmRate, LengthFollowsTheRatioAndTheSoundKeepsItsDuration)
 
 INSTANTIATE_TEST_SUITE_P(DeviceRates, PcmRate,
     testing::Values(RateCase { 8000, 16000, 100, 200 }, RateCase { 16000, 8000, 100, 50 },
-        RateCase { 11025, 48000, 15041, 65485 }, RateCase { 8000, 44100, 2577, 14205 },
-        RateCase { 8000, 8000, 7, 7 }, RateCase { 48000, 8000, 5, 0 }));
+        RateCase { 11025, 48000, 15041, 65485 }, RateCase { 8000, 44100, 2577, 14206 },
+        RateCase { 8000, 8000, 7, 7 }, RateCase { 48000, 8000, 5, 1 }, RateCase { 16000, 8000, 3, 2 }));
 
 TEST(PcmConversion, UpsamplingInterpolatesBetweenNeighboursAndHoldsTheLastSample)
 {
