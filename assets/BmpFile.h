@@ -25,22 +25,42 @@ struct BmpImage {
     std::int32_t height = 0;
     // 1, 4, 8 or 24.
     std::uint16_t bitsPerPixel = 0;
-    // 2, 16 or 256 entries for 1, 4 or 8 bits per pixel; empty for 24.
+    // 2, 16 or 256 entries for 1, 4 or 8 bits per pixel; empty for 24. A file may
+    // hold a shorter table; every pixel index is below the table's length.
     std::vector<BmpColor> palette;
     // width * height values, top row first: a palette index for indexed images,
     // 0x00RRGGBB for 24-bit ones.
     std::vector<std::uint32_t> pixels;
 
-    // The colour at (x, y), top row 0, as 0x00RRGGBB.
+    // The colour at (x, y), top row 0, as 0x00RRGGBB. Throws BmpError outside the
+    // image or for an index beyond the palette.
     std::uint32_t rgbAt(std::int32_t x, std::int32_t y) const;
+
+    friend bool operator==(const BmpImage&, const BmpImage&) = default;
 };
 
 class BmpError : public Exception {
     using Exception::Exception;
 };
 
-// Throws BmpError for anything that is not such a file, or that lies about its sizes.
+// The largest width or height either direction accepts; it keeps every size
+// computation far from overflow.
+inline constexpr std::int32_t maxBmpDimension = 1 << 16;
+
+// Throws BmpError for anything that is not such a file, or that lies about its
+// sizes. Top-down files (negative height) are read too; the result is the same.
 BmpImage readBmp(std::span<const std::uint8_t> file);
+// Always writes bottom-up rows and a colour table of exactly the palette's length.
+// Throws BmpError for an image that is not consistent in itself.
 std::vector<std::uint8_t> writeBmp(const BmpImage& image);
+
+// The colour tables the scene's pictures use.
+// Index 0 black, index 1 white.
+std::vector<BmpColor> blackAndWhitePalette();
+// The 16 standard Windows colours, black first and white last.
+std::vector<BmpColor> standardPalette();
+// The 6 x 6 x 6 colour cube (levels 0, 51, ... 255, red varying fastest) in
+// entries 0-215, then 40 black entries.
+std::vector<BmpColor> colourCubePalette();
 
 } // namespace kelvaro
