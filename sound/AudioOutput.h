@@ -11,12 +11,12 @@ namespace kelvaro {
 
 // Play flags, with the values the sound bank combines.
 namespace PlayFlag {
-    inline constexpr std::uint16_t Sync = 0x00;
-    inline constexpr std::uint16_t Async = 0x01;
-    inline constexpr std::uint16_t Memory = 0x04;
-    inline constexpr std::uint16_t Loop = 0x08;
-    inline constexpr std::uint16_t NoStop = 0x10;
-}
+inline constexpr std::uint16_t Sync = 0x00;
+inline constexpr std::uint16_t Async = 0x01;
+inline constexpr std::uint16_t Memory = 0x04;
+inline constexpr std::uint16_t Loop = 0x08;
+inline constexpr std::uint16_t NoStop = 0x10;
+} // namespace PlayFlag
 
 class AudioOutput {
 public:
