@@ -25,7 +25,9 @@ extern std::unique_ptr<TWaveTable> WaveTable;
 
 // Creates the empty table (a second call leaves the first table as it is).
 void InitWaveModule();
-// Stops any sound and frees the table with every wave.
+// Stops any sound and frees the table with every wave. The audio output that
+// plays the sounds must still be installed (or none at all: then the silent one
+// is used).
 void DoneWaveModule();
 
 // Adds the wave resource of that name from Module and returns its index.
