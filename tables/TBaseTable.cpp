@@ -576,8 +576,14 @@ void TBaseTable::SetSorted(bool sorted)
         return;
     m_sorted = sorted;
     if (sorted) {
-        SetStatic(false);
-        Sort();
+        // A table that could not be sorted does not claim to be.
+        try {
+            SetStatic(false);
+            Sort();
+        } catch (...) {
+            m_sorted = false;
+            throw;
+        }
     } else {
         SetUnique(false);
     }
@@ -760,6 +766,10 @@ void TBaseTable::assignBaseTo(TBaseTable& dest, bool sorted) const
     dest.m_keepCapacity = m_keepCapacity;
     dest.m_maxCount = m_maxCount;
     dest.SetItemSize(m_itemSize);
+    // SetItemSize chooses a growth step of its own for a new item size; the
+    // copy keeps the source's. The destination holds no block yet, so the
+    // step can be set without re-allocating.
+    dest.m_delta = m_delta;
     dest.SetCount(m_count);
     if (m_static) {
         dest.m_freeHead = m_freeHead;
