@@ -51,11 +51,6 @@ void frameStep(std::int32_t& frame)
 }
 } // namespace
 
-TfMain::TfMain(WindowLayer& window)
-    : TfMain(window, programModule(), programWaveBank())
-{
-}
-
 TfMain::TfMain(WindowLayer& window, const ResourceModule& resources, WaveBank& waves)
     : m_window(window)
     , m_resources(resources)

@@ -93,24 +93,22 @@ DialogControl* MessageForm::initialFocus() const
     return first == all.end() ? nullptr : *first;
 }
 
-bool MessageForm::pressEnter(DialogControl* focused)
+PlainButton* MessageForm::pressEnter(DialogControl* focused)
 {
     PlainButton* target = dynamic_cast<PlainButton*>(focused);
     if (target == nullptr)
         target = defaultButton();
-    if (target == nullptr)
-        return false;
-    target->click();
-    return true;
+    if (target != nullptr)
+        target->click();
+    return target;
 }
 
-bool MessageForm::pressEscape()
+PlainButton* MessageForm::pressEscape()
 {
     PlainButton* target = cancelButton();
-    if (target == nullptr)
-        return false;
-    target->click();
-    return true;
+    if (target != nullptr)
+        target->click();
+    return target;
 }
 
 } // namespace kelvaro

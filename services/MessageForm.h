@@ -74,9 +74,9 @@ public:
     DialogControl* initialFocus() const;
     // Enter clicks the focused button, or the default button when the focus is
     // on no button; Esc clicks the cancel button and does nothing without one.
-    // Both return whether a button was clicked.
-    bool pressEnter(DialogControl* focused);
-    bool pressEscape();
+    // Both return the button clicked, or nullptr.
+    PlainButton* pressEnter(DialogControl* focused);
+    PlainButton* pressEscape();
 
     // The buttons among the children, in child order.
     std::vector<PlainButton*> buttons() const;

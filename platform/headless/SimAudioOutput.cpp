@@ -8,6 +8,36 @@ namespace {
 constexpr std::uint64_t MicrosecondsPerMillisecond = 1000;
 }
 
+std::string soundEventJson(const SoundEvent& event)
+{
+    static constexpr const char* OpNames[] = { "play", "nostop", "stop" };
+    std::string json = R"({"event":"sound","op":")";
+    json += OpNames[static_cast<int>(event.op)];
+    json += R"(","name":)";
+    if (event.name) {
+        json += '"';
+        for (const char c : *event.name) {
+            const auto code = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (code < 0x20) {
+                static constexpr char Hex[] = "0123456789abcdef";
+                json += "\\u00";
+                json += Hex[code >> 4];
+                json += Hex[code & 0xF];
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+    } else {
+        json += "null";
+    }
+    json += event.started ? R"(,"started":true})" : R"(,"started":false})";
+    return json;
+}
+
 SimAudioOutput::SimAudioOutput(const ResourceModule* names)
     : m_names(names)
 {

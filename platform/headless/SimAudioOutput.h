@@ -32,6 +32,10 @@ struct SoundEvent {
     bool started = false;
 };
 
+// The event as one line of kelvaro-sim's output, without a line break:
+// {"event":"sound","op":"play"|"nostop"|"stop","name":"CHAIN"|null,"started":true|false}
+std::string soundEventJson(const SoundEvent& event);
+
 class SimAudioOutput final : public AudioOutput {
 public:
     using Listener = std::function<void(const SoundEvent&)>;

@@ -2,8 +2,13 @@
 // contents of the committed files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "assets/Resources.h"
@@ -54,6 +59,37 @@ TEST(ProgramModule, TheExpectedResourcesAreEmbedded)
     };
     for (const auto& [name, type] : expected)
         EXPECT_FALSE(resourceBytes(name, type).empty()) << name << " " << type;
+}
+
+// Every asset file of the source tree is embedded under its stem and type with
+// exactly its bytes, and nothing else is embedded.
+TEST(ProgramModule, EmbedsEveryAssetFileWithExactlyItsBytes)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = KELVARO_ASSETS_DIR;
+    std::vector<std::tuple<fs::path, std::string, std::string>> files;
+    const std::pair<const char*, const char*> kinds[] = { { "pictures", "BITMAP" }, { "sounds", "WAVE" } };
+    for (const auto& [sub, type] : kinds) {
+        if (!fs::is_directory(folder / sub))
+            continue;
+        for (const auto& entry : fs::directory_iterator(folder / sub))
+            if (entry.path().extension() == (std::string(type) == "WAVE" ? ".wav" : ".bmp"))
+                files.emplace_back(entry.path(), entry.path().stem().string(), type);
+    }
+    if (fs::exists(folder / "MAINICON.ico"))
+        files.emplace_back(folder / "MAINICON.ico", "MAINICON", "ICON");
+    files.emplace_back(folder / "words.txt", "WORDS", "TEXT");
+
+    EXPECT_EQ(files.size(), embeddedResourceCount());
+    for (const auto& [path, name, type] : files) {
+        SCOPED_TRACE(path.string());
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> expected(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto bytes = resourceBytes(name, type);
+        ASSERT_EQ(bytes.size(), expected.size());
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin()));
+    }
 }
 
 TEST(ProgramModule, NamesAndTypesMustMatchExactly)

@@ -166,5 +166,25 @@ TEST_F(SimAudioOutputTest, ALoopPlaysUntilStoppedAndASyncPlayHasEndedOnReturn)
     EXPECT_FALSE(out.isPlaying());
 }
 
+TEST(SoundEventJson, WritesOneObjectPerEventWithNullForAMissingName)
+{
+    struct Case {
+        SoundEvent event;
+        const char* json;
+    };
+    const Case cases[] = {
+        { { SoundEvent::Op::Play, "CHAIN", true },
+            R"({"event":"sound","op":"play","name":"CHAIN","started":true})" },
+        { { SoundEvent::Op::NoStop, "CRY", false },
+            R"({"event":"sound","op":"nostop","name":"CRY","started":false})" },
+        { { SoundEvent::Op::Stop, std::nullopt, false },
+            R"({"event":"sound","op":"stop","name":null,"started":false})" },
+        { { SoundEvent::Op::Play, std::string("a\"b\\c\n"), true },
+            R"({"event":"sound","op":"play","name":"a\"b\\c\u000a","started":true})" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(soundEventJson(c.event), c.json);
+}
+
 } // namespace
 } // namespace kelvaro

@@ -20,8 +20,11 @@ void addClink(Signal& out, std::size_t start, double level, SoundRandom& random,
         const double frequency = base * LinkRatios[k] * random.between(0.985, 1.015);
         // Higher partials ring shorter, as in struck metal.
         const double tau = random.between(0.035, 0.075) / (1.0 + 0.6 * static_cast<double>(k));
-        addPartial(out, start, frequency, level * LinkLevels[k] * random.between(0.7, 1.0), tau, sampleRate,
-            random.uniform());
+        // One draw per statement: the order in which a call's arguments are
+        // evaluated differs between compilers, and so would the sound.
+        const double amplitude = level * LinkLevels[k] * random.between(0.7, 1.0);
+        const double phase = random.uniform();
+        addPartial(out, start, frequency, amplitude, tau, sampleRate, phase);
     }
     const auto tickLength = static_cast<std::size_t>(0.0025 * sampleRate);
     for (std::size_t i = 0; i < tickLength && start + i < out.size(); ++i)
@@ -45,8 +48,8 @@ Signal makeChain(double sampleRate, std::size_t samples)
     for (const auto& burst : bursts) {
         double t = burst.start;
         for (int i = 0; i < burst.clinks && t < RattleEnd; ++i) {
-            addClink(out, static_cast<std::size_t>(t * sampleRate), burst.level * random.between(0.55, 1.0),
-                random, sampleRate);
+            const double level = burst.level * random.between(0.55, 1.0);
+            addClink(out, static_cast<std::size_t>(t * sampleRate), level, random, sampleRate);
             t += random.between(0.4, 1.6) * burst.length / burst.clinks;
         }
     }

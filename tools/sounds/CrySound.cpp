@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "SoundRandom.h"
 #include "Sounds.h"
 
@@ -33,6 +35,15 @@ constexpr Phrase Phrases[] = {
     { 1.14, 1.23, 430, 440, 340, 0.3, 0.7, 0.025, 0.6, 0.75 },
     { 1.30, 1.83, 500, 520, 250, 0.15, 0.85, 0.06, 0.3, 1.0 },
 };
+
+// The sob's catches of breath between the phrases: short, rising gasps of
+// breath noise.
+struct Gasp {
+    double start;
+    double end;
+    double level;
+};
+constexpr Gasp Gasps[] = { { 0.955, 1.0, 0.08 }, { 1.235, 1.295, 0.11 } };
 
 struct Formant {
     double openFrequency;
@@ -104,6 +115,20 @@ Signal makeCry(double sampleRate, std::size_t samples)
             }
             const double breath = BreathLevel * breathFilter.step(random.noise()) * 8;
             out[i] += envelope * (voice + breath);
+        }
+    }
+    Resonator gaspLow(1400, 900, sampleRate);
+    Resonator gaspHigh(2700, 1200, sampleRate);
+    for (const auto& gasp : Gasps) {
+        const auto first = static_cast<std::size_t>(gasp.start * sampleRate);
+        const auto last = std::min(samples, static_cast<std::size_t>(gasp.end * sampleRate));
+        const double length = gasp.end - gasp.start;
+        for (std::size_t i = first; i < last; ++i) {
+            const double u = static_cast<double>(i - first) / sampleRate / length;
+            // Drawn into the lungs: it swells and is cut off sharply.
+            const double envelope = gasp.level * smoothStep(u / 0.7) * smoothStep((1 - u) / 0.3);
+            const double noise = random.noise();
+            out[i] += envelope * (6 * gaspLow.step(noise) + 4 * gaspHigh.step(noise));
         }
     }
     const auto fade = static_cast<std::size_t>(FadeSeconds * sampleRate);

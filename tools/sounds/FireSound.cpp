@@ -72,7 +72,9 @@ Signal makeFire(double sampleRate, std::size_t samples)
         addCrackle(out, static_cast<std::size_t>(t * sampleRate), level, random, sampleRate);
         // The product of two uniforms piles the gaps up near the short end, with
         // a long tail: irregular, like a real fire's crackling.
-        t += (random.uniform() * random.uniform() * 4.0 + 0.1) / CracklesPerSecond;
+        const double u1 = random.uniform();
+        const double u2 = random.uniform();
+        t += (u1 * u2 * 4.0 + 0.1) / CracklesPerSecond;
     }
 
     const auto fade = static_cast<std::size_t>(FadeSeconds * sampleRate);

@@ -53,8 +53,14 @@ Signal makeMagic(double sampleRate, std::size_t samples)
     for (int i = 0; i < Sparkles; ++i) {
         const double u = random.uniform();
         const double at = 0.02 + (duration - 0.25) * u * u;
-        addPartial(out, static_cast<std::size_t>(at * sampleRate), random.between(4200, 7400),
-            random.between(0.05, 0.18), random.between(0.012, 0.04), sampleRate, random.uniform());
+        // One draw per statement, so that no compiler's order of evaluating
+        // arguments changes the sound.
+        const double frequency = random.between(4200, 7400);
+        const double amplitude = random.between(0.05, 0.18);
+        const double tau = random.between(0.012, 0.04);
+        const double phase = random.uniform();
+        addPartial(
+            out, static_cast<std::size_t>(at * sampleRate), frequency, amplitude, tau, sampleRate, phase);
     }
     for (std::size_t i = 0; i < samples; ++i) {
         const double t = static_cast<double>(i) / sampleRate;

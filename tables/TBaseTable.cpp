@@ -1,0 +1,784 @@
+#include "tables/TBaseTable.h"
+
+#include "services/Exceptions.h"
+#include "services/MemoryRoutines.h"
+#include "tables/ClassRegistry.h"
+#include "tables/TStorage.h"
+#include "tables/TableConstants.h"
+#include "tables/TableErrors.h"
+#include "tables/TableModule.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace kelvaro {
+
+using namespace tableconst;
+
+namespace {
+
+// Marks the table module busy for the duration of a raw insertion or a
+// deletion. The former value comes back afterwards rather than plain
+// false, so that a deletion nested in another (an owned item that is
+// itself a table, freed by FreeItem) does not end the outer one's state.
+class BusyScope {
+public:
+    BusyScope()
+        : m_saved(TableBusy)
+    {
+        TableBusy = true;
+    }
+    ~BusyScope() { TableBusy = m_saved; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool m_saved;
+};
+
+// A temporary block from the memory routines, freed also on error.
+class TempBlock {
+public:
+    explicit TempBlock(std::size_t size) { reallocZeroFill(m_block, 0, size); }
+    ~TempBlock() { freeBlock(m_block); }
+    TempBlock(const TempBlock&) = delete;
+    TempBlock& operator=(const TempBlock&) = delete;
+    void* get() const { return m_block; }
+
+private:
+    void* m_block = nullptr;
+};
+
+[[noreturn]] void corrupt(const std::string& what)
+{
+    throw EReadError("Stored table is corrupt: " + what);
+}
+
+std::size_t toSize(std::int64_t n)
+{
+    return static_cast<std::size_t>(n);
+}
+
+} // namespace
+
+TBaseTable::TBaseTable(std::uint16_t itemSize)
+{
+    SetItemSize(std::max<std::uint16_t>(1, itemSize));
+    m_maxCount = DefaultMaxCount;
+    m_modified = true;
+}
+
+TBaseTable::TBaseTable(TBlank)
+{
+}
+
+TBaseTable::~TBaseTable()
+{
+    ClearForDestruction();
+    freeBlock(m_data);
+    freeBlock(m_freeBits);
+}
+
+void TBaseTable::ClearForDestruction() noexcept
+{
+    m_keepCapacity = false;
+    m_highWater = m_count;
+    try {
+        Clear();
+    } catch (...) {
+        // A destructor cannot pass the error on; whatever FreeItem left is
+        // released with the block.
+    }
+}
+
+// ---- Slots, holes and the free chain ----
+
+void* TBaseTable::ItemPtr(std::int32_t index) const
+{
+    return addOffset(m_data, toSize(static_cast<std::int64_t>(index) * m_stride));
+}
+
+bool TBaseTable::isHole(std::int32_t index) const
+{
+    return m_static && (m_freeBits[index / 8] & (1u << (index % 8))) != 0;
+}
+
+void TBaseTable::setHoleBit(std::int32_t index, bool hole)
+{
+    const auto mask = static_cast<std::uint8_t>(1u << (index % 8));
+    if (hole)
+        m_freeBits[index / 8] |= mask;
+    else
+        m_freeBits[index / 8] &= static_cast<std::uint8_t>(~mask);
+}
+
+std::int32_t TBaseTable::linkOf(std::int32_t index) const
+{
+    std::int32_t link = 0;
+    std::memcpy(&link, ItemPtr(index), sizeof link);
+    return link;
+}
+
+void TBaseTable::setLink(std::int32_t index, std::int32_t link)
+{
+    std::memcpy(ItemPtr(index), &link, sizeof link);
+}
+
+bool TBaseTable::IsFreeSlot(std::int32_t index) const
+{
+    return index >= m_count || isHole(index);
+}
+
+// ---- Capacity ----
+
+std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
+{
+    delta = std::max<std::int64_t>(delta, 1);
+    return std::max<std::int64_t>(m_highWater, (n + delta - 1) / delta * delta);
+}
+
+void TBaseTable::SetCount(std::int32_t n)
+{
+    const std::int64_t newCapacity = capacityFor(n, m_delta);
+    const std::size_t oldBits = bitmapBytes(m_capacity);
+    const std::size_t newBits = bitmapBytes(newCapacity);
+    void* bits = m_freeBits;
+    if (m_static) {
+        try {
+            reallocZeroFill(bits, oldBits, newBits);
+        } catch (const EOutOfMemory&) {
+            throw ETableExpand();
+        }
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+    }
+    try {
+        reallocZeroFill(m_data, toSize(m_capacity * m_stride), toSize(newCapacity * m_stride));
+    } catch (...) {
+        if (m_static) {
+            reallocZeroFill(bits, newBits, oldBits);
+            m_freeBits = static_cast<std::uint8_t*>(bits);
+        }
+        try {
+            throw;
+        } catch (const EOutOfMemory&) {
+            throw ETableExpand();
+        }
+    }
+    if (!m_static || !TableBusy)
+        m_liveCount += n - m_count;
+    m_count = n;
+    m_highWater = m_keepCapacity ? std::max(m_highWater, n) : n;
+    m_capacity = newCapacity;
+}
+
+void TBaseTable::relayStride(std::int32_t newStride)
+{
+    const std::int32_t oldStride = m_stride;
+    const std::size_t oldBytes = toSize(m_capacity * oldStride);
+    const std::size_t newBytes = toSize(m_capacity * newStride);
+    auto* base = static_cast<std::uint8_t*>(m_data);
+    if (newStride > oldStride) {
+        reallocZeroFill(m_data, oldBytes, newBytes);
+        base = static_cast<std::uint8_t*>(m_data);
+        for (std::int64_t i = static_cast<std::int64_t>(m_count) - 1; i >= 0; --i) {
+            std::memmove(base + i * newStride, base + i * oldStride, toSize(oldStride));
+            std::memset(base + i * newStride + oldStride, 0, toSize(newStride - oldStride));
+        }
+    } else {
+        for (std::int64_t i = 1; i < m_count; ++i)
+            std::memmove(base + i * newStride, base + i * oldStride, toSize(newStride));
+        reallocZeroFill(m_data, oldBytes, newBytes);
+    }
+    m_stride = newStride;
+}
+
+void TBaseTable::SetItemSize(std::uint16_t n)
+{
+    const std::uint16_t size = std::max<std::uint16_t>(1, n);
+    if (size == m_itemSize)
+        return;
+    const std::int32_t newStride = m_static ? std::max<std::int32_t>(size, MinStaticStride) : size;
+    if (newStride != m_stride) {
+        relayStride(newStride);
+        if (m_count > 0)
+            m_modified = true;
+    }
+    m_itemSize = size;
+    SetDelta(static_cast<std::uint16_t>(GrowthBytes / m_stride));
+}
+
+void TBaseTable::SetDelta(std::uint16_t n)
+{
+    const std::uint16_t delta = std::max<std::uint16_t>(1, n);
+    if (delta == m_delta)
+        return;
+    const std::int64_t newCapacity = capacityFor(m_count, delta);
+    const std::size_t oldBytes = toSize(m_capacity * m_stride);
+    const std::size_t newBytes = toSize(newCapacity * m_stride);
+    reallocZeroFill(m_data, oldBytes, newBytes);
+    if (m_static) {
+        void* bits = m_freeBits;
+        try {
+            reallocZeroFill(bits, bitmapBytes(m_capacity), bitmapBytes(newCapacity));
+        } catch (...) {
+            reallocZeroFill(m_data, newBytes, oldBytes);
+            throw;
+        }
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+    }
+    m_capacity = newCapacity;
+    m_delta = delta;
+}
+
+// ---- Insertion and deletion ----
+
+std::int32_t TBaseTable::Add(const void* item)
+{
+    return Insert(m_count, item);
+}
+
+std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
+{
+    if (m_static && index < m_count)
+        throw ETableStaticNoInsert();
+    if (m_count == m_maxCount)
+        throw ETableMaxSize(m_maxCount);
+    if (m_static && m_freeHead != NoHole) {
+        const std::int32_t slot = m_freeHead;
+        const std::int32_t next = linkOf(slot);
+        InsertAt(slot, item);
+        m_freeHead = next;
+        return slot;
+    }
+    std::int32_t slot = index;
+    if (m_sorted) {
+        if (Find(item, slot) && m_unique)
+            throw ETableDuplicate();
+    }
+    InsertAt(slot, item);
+    return slot;
+}
+
+void TBaseTable::InsertAt(std::int32_t index, const void* item)
+{
+    BusyScope busy;
+    // An item handed over from this table's own block would move when the
+    // block is re-allocated or shifted; it is copied aside first.
+    std::vector<std::uint8_t> ownCopy;
+    const auto* begin = static_cast<const std::uint8_t*>(m_data);
+    const auto* at = static_cast<const std::uint8_t*>(item);
+    if (m_data != nullptr && at >= begin && at < begin + m_capacity * m_stride) {
+        ownCopy.assign(at, at + m_itemSize);
+        item = ownCopy.data();
+    }
+    if (!m_static || m_freeHead == NoHole) {
+        SetCount(m_count + 1);
+        if (index + 1 < m_count)
+            std::memmove(ItemPtr(index + 1), ItemPtr(index),
+                toSize(static_cast<std::int64_t>(m_count - 1 - index) * m_stride));
+    }
+    if (m_static) {
+        setHoleBit(index, false);
+        m_liveCount += 1;
+    }
+    std::memcpy(ItemPtr(index), item, m_itemSize);
+    m_modified = true;
+}
+
+void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
+{
+    if (n == 0)
+        return;
+    BusyScope busy;
+    for (std::int32_t i = index; i < index + n; ++i)
+        FreeItem(i);
+    if (!m_static || index + n == m_count) {
+        std::memmove(ItemPtr(index), ItemPtr(index + n),
+            toSize(static_cast<std::int64_t>(m_count - index - n) * m_stride));
+        SetCount(m_count - n);
+        if (m_static && m_count > 0 && isHole(m_count - 1)) {
+            std::int32_t first = m_count - 1;
+            while (first > 0 && isHole(first - 1))
+                --first;
+            // The bits of the dropped holes are cleared, so that slots added
+            // later over a kept block do not come back as holes.
+            for (std::int32_t k = first; k < m_count; ++k)
+                setHoleBit(k, false);
+            SetCount(first);
+            if (m_freeHead == first) {
+                m_freeHead = NoHole;
+            } else {
+                std::int32_t hole = m_freeHead;
+                while (hole != NoHole && linkOf(hole) != first)
+                    hole = linkOf(hole);
+                if (hole != NoHole)
+                    setLink(hole, NoHole);
+            }
+        }
+    } else {
+        // The holes below each new hole are walked once: the new holes come
+        // in ascending order, so the walk goes on from where it stopped.
+        std::int32_t before = NoHole;
+        std::int32_t after = m_freeHead;
+        for (std::int32_t k = index; k < index + n; ++k) {
+            while (after != NoHole && after < k) {
+                before = after;
+                after = linkOf(after);
+            }
+            setLink(k, after);
+            if (before == NoHole)
+                m_freeHead = k;
+            else
+                setLink(before, k);
+            setHoleBit(k, true);
+            before = k;
+        }
+    }
+    if (m_static)
+        m_liveCount -= n;
+    m_modified = true;
+}
+
+void TBaseTable::Replace(std::int32_t index, const void* item)
+{
+    if (m_sorted)
+        throw ETableSortedNoReplace();
+    FreeItem(index);
+    std::memmove(ItemPtr(index), item, m_itemSize);
+}
+
+void TBaseTable::Put(std::int32_t index, const void* item)
+{
+    if (index < m_count) {
+        Replace(index, item);
+        return;
+    }
+    if (m_sorted)
+        throw ETableSortedNoReplace();
+    std::vector<std::uint8_t> copy(
+        static_cast<const std::uint8_t*>(item), static_cast<const std::uint8_t*>(item) + m_itemSize);
+    SetCount(index + 1);
+    std::memcpy(ItemPtr(index), copy.data(), m_itemSize);
+}
+
+void TBaseTable::Move(std::int32_t curIndex, std::int32_t newIndex)
+{
+    if (curIndex == newIndex)
+        return;
+    TempBlock saved(toSize(m_stride));
+    std::memcpy(saved.get(), ItemPtr(curIndex), toSize(m_stride));
+    if (newIndex < curIndex)
+        std::memmove(ItemPtr(newIndex + 1), ItemPtr(newIndex),
+            toSize(static_cast<std::int64_t>(curIndex - newIndex) * m_stride));
+    else
+        std::memmove(ItemPtr(curIndex), ItemPtr(curIndex + 1),
+            toSize(static_cast<std::int64_t>(newIndex - curIndex) * m_stride));
+    std::memcpy(ItemPtr(newIndex), saved.get(), toSize(m_stride));
+    m_modified = true;
+}
+
+void TBaseTable::Clear()
+{
+    const bool wasStatic = m_static;
+    SetStatic(false);
+    try {
+        if (!IsEmpty())
+            DeleteItems(0, m_count);
+        freeBlock(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        m_highWater = 0;
+    } catch (...) {
+        SetStatic(wasStatic);
+        throw;
+    }
+    SetStatic(wasStatic);
+}
+
+void TBaseTable::FreeItem(std::int32_t)
+{
+}
+
+// ---- Search ----
+
+std::int32_t TBaseTable::Compare(const void*, const void*) const
+{
+    return 0;
+}
+
+bool TBaseTable::Find(const void* item, std::int32_t& index)
+{
+    if (!m_sorted) {
+        index = NoHole;
+        for (std::int32_t i = 0; i < m_count; ++i) {
+            if (!isHole(i) && blocksEqual(item, ItemPtr(i), m_itemSize)) {
+                index = i;
+                return true;
+            }
+        }
+        return false;
+    }
+    index = m_count;
+    if (m_count == 0) {
+        index = 0;
+        return false;
+    }
+    std::int32_t low = 0;
+    std::int32_t high = m_count;
+    std::int32_t middle = 0;
+    while (low <= high) {
+        middle = low + (high - low) / 2;
+        index = middle;
+        const std::int32_t c = Compare(item, ItemPtr(middle));
+        if (c == 0) {
+            if (!m_unique)
+                while (index > 0 && Compare(item, ItemPtr(index - 1)) == 0)
+                    --index;
+            return true;
+        }
+        if (c < 0) {
+            if (middle == 0) {
+                index = 0;
+                return false;
+            }
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+            if (low > high || middle == m_count - 1) {
+                index = middle + 1;
+                return false;
+            }
+        }
+    }
+    index = middle;
+    return false;
+}
+
+bool TBaseTable::FindNext(const void* item, std::int32_t& index)
+{
+    if (m_unique || index + 1 >= m_count)
+        return false;
+    ++index;
+    if (m_sorted)
+        return Compare(ItemPtr(index), item) == 0;
+    for (; index < m_count; ++index)
+        if (!isHole(index) && blocksEqual(ItemPtr(index), item, m_itemSize))
+            return true;
+    return false;
+}
+
+std::int32_t TBaseTable::IndexOf(const void* item)
+{
+    std::int32_t index = 0;
+    bool found = Find(item, index);
+    if (!found)
+        return -1;
+    if (m_unique)
+        return index;
+    while (found) {
+        if (blocksEqual(ItemPtr(index), item, m_itemSize))
+            return index;
+        found = FindNext(item, index);
+    }
+    return -1;
+}
+
+// ---- Iteration and order ----
+
+void* TBaseTable::Iterate(
+    std::int32_t from, std::int32_t to, IterAction action, bool firstOnly, std::int32_t& matchCount)
+{
+    matchCount = 0;
+    if (m_count == 0)
+        return nullptr;
+    TBaseTable* const savedTable = IterTable;
+    const std::int32_t savedIndex = IterIndex;
+    IterTable = this;
+    IterIndex = from;
+    const std::int32_t direction = from < to ? 1 : -1;
+    const std::int64_t slots
+        = (from < to ? static_cast<std::int64_t>(to) - from : static_cast<std::int64_t>(from) - to) + 1;
+    void* result = nullptr;
+    for (std::int64_t step = 0; step < slots; ++step) {
+        if (!isHole(IterIndex)) {
+            void* slot = ItemPtr(IterIndex);
+            if (action(slot)) {
+                ++matchCount;
+                if (firstOnly) {
+                    result = slot;
+                    break;
+                }
+            }
+        }
+        IterIndex += direction;
+    }
+    IterTable = savedTable;
+    IterIndex = savedIndex;
+    return result;
+}
+
+std::int32_t TBaseTable::ForEach(IterAction action)
+{
+    std::int32_t matchCount = 0;
+    Iterate(0, m_count - 1, action, false, matchCount);
+    return matchCount;
+}
+
+void TBaseTable::Sort()
+{
+    if (m_count == 0)
+        return;
+    TempBlock pivot(toSize(m_stride));
+    quickSort(0, m_count - 1, pivot.get());
+}
+
+void TBaseTable::quickSort(std::int32_t l, std::int32_t r, void* pivot)
+{
+    // The smaller part is sorted by recursion and the larger one by the loop,
+    // which bounds the depth of recursion by log2(Count); the parts are
+    // disjoint, so the order in which they are sorted changes nothing.
+    while (l < r) {
+        std::int32_t i = l;
+        std::int32_t j = r;
+        std::memcpy(pivot, ItemPtr(l + (r - l) / 2), toSize(m_stride));
+        do {
+            while (Compare(ItemPtr(i), pivot) < 0)
+                ++i;
+            while (Compare(ItemPtr(j), pivot) > 0)
+                --j;
+            if (i <= j) {
+                if (i != j) {
+                    exchangeBytes(ItemPtr(i), ItemPtr(j), toSize(m_stride));
+                    m_modified = true;
+                }
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        if (j - l < r - i) {
+            if (l < j)
+                quickSort(l, j, pivot);
+            l = i;
+        } else {
+            if (i < r)
+                quickSort(i, r, pivot);
+            r = j;
+        }
+    }
+}
+
+// ---- Modes ----
+
+void TBaseTable::SetSorted(bool sorted)
+{
+    if (m_sorted == sorted)
+        return;
+    m_sorted = sorted;
+    if (sorted) {
+        // A table that could not be sorted does not claim to be.
+        try {
+            SetStatic(false);
+            Sort();
+        } catch (...) {
+            m_sorted = false;
+            throw;
+        }
+    } else {
+        SetUnique(false);
+    }
+}
+
+void TBaseTable::SetUnique(bool unique)
+{
+    if (m_unique == unique)
+        return;
+    m_unique = unique;
+    if (!unique)
+        return;
+    SetSorted(true);
+    std::int32_t i = 0;
+    while (i + 1 < m_count) {
+        if (Compare(ItemPtr(i), ItemPtr(i + 1)) == 0)
+            DeleteItems(i + 1, 1);
+        else
+            ++i;
+    }
+    if (m_count > 0)
+        m_modified = true;
+}
+
+void TBaseTable::SetStatic(bool isStatic)
+{
+    if (m_static == isStatic)
+        return;
+    if (isStatic) {
+        void* bits = nullptr;
+        reallocZeroFill(bits, 0, bitmapBytes(m_capacity));
+        if (m_stride < MinStaticStride) {
+            try {
+                relayStride(MinStaticStride);
+            } catch (...) {
+                freeBlock(bits);
+                throw;
+            }
+            if (m_count > 0)
+                m_modified = true;
+        }
+        freeBlock(m_freeBits);
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+        m_freeHead = NoHole;
+        SetSorted(false);
+    } else {
+        std::int32_t kept = 0;
+        for (std::int32_t j = 0; j < m_count; ++j) {
+            if (isHole(j))
+                continue;
+            if (j != kept)
+                std::memcpy(ItemPtr(kept), ItemPtr(j), m_itemSize);
+            ++kept;
+        }
+        SetCount(kept);
+        freeBlock(m_freeBits);
+        m_freeBits = nullptr;
+        m_freeHead = NoHole;
+        m_liveCount = m_count;
+        // The slots were widened for the chain's links; without a chain they
+        // are laid out at the item size again, so that the stride and the
+        // item size agree as every non-static table's do.
+        if (m_stride != m_itemSize)
+            relayStride(m_itemSize);
+    }
+    m_static = isStatic;
+}
+
+// ---- Storing, loading and copying ----
+
+void TBaseTable::Store(TStorage& storage)
+{
+    storage.SetClassVersion(ClassOf<TBaseTable>(), BaseTableVersion);
+    storage.WriteWord(m_delta);
+    storage.WriteBoolean(m_sorted);
+    storage.WriteBoolean(m_unique);
+    storage.WriteBoolean(m_static);
+    storage.WriteBoolean(m_keepCapacity);
+    storage.WriteLong(m_maxCount);
+    storage.WriteWord(m_itemSize);
+    storage.WriteLong(m_count);
+    if (m_static) {
+        storage.WriteLong(m_freeHead);
+        for (std::int32_t hole = m_freeHead; hole != NoHole;) {
+            hole = linkOf(hole);
+            storage.WriteLong(hole);
+        }
+        storage.WriteLong(m_liveCount);
+    }
+}
+
+void TBaseTable::CheckLoadedCount(TStorage&, std::int32_t, std::int32_t liveCount)
+{
+    if (liveCount > MaxLoadedSlotsWithoutData)
+        corrupt("too many slots for a table that stores no items");
+}
+
+void TBaseTable::Load(TStorage& storage)
+{
+    const std::uint16_t version = storage.GetClassVersion(ClassOf<TBaseTable>());
+    if (version > BaseTableVersion)
+        corrupt("unknown format version " + std::to_string(version));
+    const bool wide = version >= 1;
+    const std::uint16_t delta = storage.ReadWord();
+    if (delta == 0)
+        corrupt("growth step 0");
+    const bool sorted = storage.ReadBoolean();
+    const bool unique = storage.ReadBoolean();
+    const bool isStatic = storage.ReadBoolean();
+    const bool keepCapacity = version >= 2 ? storage.ReadBoolean() : false;
+    const std::int32_t maxCount = wide ? storage.ReadLong() : storage.ReadWord();
+    const std::uint16_t itemSize = storage.ReadWord();
+    const std::int32_t count = wide ? storage.ReadLong() : storage.ReadWord();
+    if (count < 0)
+        corrupt("negative count");
+
+    // The chain is read and checked in full before anything is allocated:
+    // every hole lies inside the table, above the one before it and below the
+    // last slot (which is never a hole), so it can be threaded safely.
+    std::vector<std::int32_t> holes;
+    std::int32_t liveCount = count;
+    if (isStatic) {
+        auto readLink = [&]() -> std::int32_t {
+            if (wide)
+                return storage.ReadLong();
+            const std::uint16_t link = storage.ReadWord();
+            return link == NoHole16 ? NoHole : link;
+        };
+        for (std::int32_t hole = readLink(); hole != NoHole; hole = readLink()) {
+            if (hole < 0 || hole >= count - 1)
+                corrupt("a hole outside the table");
+            if (!holes.empty() && hole <= holes.back())
+                corrupt("holes out of ascending order");
+            holes.push_back(hole);
+        }
+        liveCount = wide ? storage.ReadLong() : storage.ReadWord();
+        if (liveCount != count - static_cast<std::int32_t>(holes.size()))
+            corrupt("the live count does not match the holes");
+    }
+
+    // Whatever the table held is released; the blank table of a reader holds nothing.
+    Clear();
+    SetStatic(isStatic);
+    m_sorted = sorted;
+    m_unique = unique;
+    m_keepCapacity = keepCapacity;
+    m_maxCount = maxCount;
+    SetItemSize(LoadedItemSize(itemSize));
+    m_delta = delta;
+    CheckLoadedCount(storage, count, liveCount);
+    SetCount(count);
+    if (isStatic) {
+        m_freeHead = holes.empty() ? NoHole : holes.front();
+        for (std::size_t i = 0; i < holes.size(); ++i) {
+            setHoleBit(holes[i], true);
+            setLink(holes[i], i + 1 < holes.size() ? holes[i + 1] : NoHole);
+        }
+        m_liveCount = liveCount;
+    }
+}
+
+void TBaseTable::AssignTo(TPersistent* dest) const
+{
+    auto* table = dynamic_cast<TBaseTable*>(dest);
+    if (table == nullptr) {
+        TStored::AssignTo(dest);
+        return;
+    }
+    if (table != this)
+        assignBaseTo(*table, m_sorted);
+}
+
+void TBaseTable::assignBaseTo(TBaseTable& dest, bool sorted) const
+{
+    dest.Clear();
+    dest.SetStatic(m_static);
+    dest.m_delta = m_delta;
+    dest.m_sorted = sorted;
+    dest.m_unique = m_unique;
+    dest.m_keepCapacity = m_keepCapacity;
+    dest.m_maxCount = m_maxCount;
+    dest.SetItemSize(m_itemSize);
+    // SetItemSize chooses a growth step of its own for a new item size; the
+    // copy keeps the source's. The destination holds no block yet, so the
+    // step can be set without re-allocating.
+    dest.m_delta = m_delta;
+    dest.SetCount(m_count);
+    if (m_static) {
+        dest.m_freeHead = m_freeHead;
+        for (std::int32_t hole = m_freeHead; hole != NoHole; hole = linkOf(hole)) {
+            dest.setLink(hole, linkOf(hole));
+            dest.setHoleBit(hole, true);
+        }
+        dest.m_liveCount = m_liveCount;
+    }
+}
+
+} // namespace kelvaro

@@ -1,0 +1,13 @@
+#include "tables/TStored.h"
+
+namespace kelvaro {
+
+void TStored::Load(TStorage&)
+{
+}
+
+void TStored::Store(TStorage&)
+{
+}
+
+} // namespace kelvaro

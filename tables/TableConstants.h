@@ -1,0 +1,38 @@
+#pragma once
+
+// The numbers that mean something to the table library, in one place.
+
+#include <cstdint>
+#include <limits>
+
+namespace kelvaro::tableconst {
+
+// Tables.
+inline constexpr std::int32_t DefaultMaxCount = std::numeric_limits<std::int32_t>::max();
+// The growth step holds as many slots as fit in this many bytes (at least one).
+inline constexpr std::int32_t GrowthBytes = 16;
+// Slots of a static table hold the 32-bit link of the free chain when empty.
+inline constexpr std::int32_t MinStaticStride = 4;
+inline constexpr std::int32_t NoHole = -1;
+inline constexpr std::uint16_t NoHole16 = 0xFFFF;
+
+// Format versions written, and the newest read, by each class.
+inline constexpr std::uint16_t BaseTableVersion = 2;
+inline constexpr std::uint16_t DataTableVersion = 1;
+inline constexpr std::uint16_t ObjectTableVersion = 1;
+
+// A stored table whose items occupy no bytes of the image (a pointer table,
+// or an object table whose item class writes nothing) cannot be bounded by the
+// image's size; its count is bounded by this many slots instead.
+inline constexpr std::int32_t MaxLoadedSlotsWithoutData = 1 << 20;
+
+// Storages.
+inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };
+inline constexpr std::int64_t StorageHeaderSize = 8;
+inline constexpr std::int32_t StorageBufferSize = 4096;
+inline constexpr std::uint16_t NilClassIndex = 0xFFFF;
+inline constexpr std::int16_t NewObjectReference = -1;
+// Objects read inside objects (a table of tables of ...) nest at most this deep.
+inline constexpr int MaxObjectNesting = 64;
+
+} // namespace kelvaro::tableconst
