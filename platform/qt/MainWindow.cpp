@@ -7,8 +7,11 @@
 #include "platform/qt/WindowGeometry.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -68,6 +71,17 @@ protected:
         QMessageBox::showEvent(event);
         if (const QScreen* where = screen())
             move(where->geometry().center() - frameCentre(*this));
+    }
+
+    // As with the system's own boxes, Ctrl+C copies the message.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Copy)) {
+            QGuiApplication::clipboard()->setText(text());
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "platform/qt/SceneView.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -497,6 +498,7 @@ void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnThe
         bool okButton = false;
         bool modal = false;
         QPoint centre, screenCentre;
+        QString copied;
     } seen;
     QTimer::singleShot(200, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -509,6 +511,8 @@ void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnThe
         seen.okButton = box->button(QMessageBox::Ok) != nullptr;
         seen.modal = box->isModal();
         seen.centre = box->frameGeometry().center();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        seen.copied = QGuiApplication::clipboard()->text();
         seen.screenCentre = box->screen()->geometry().center();
         box->button(QMessageBox::Ok)->click();
     });
@@ -520,6 +524,7 @@ void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnThe
     QVERIFY(seen.modal);
     QCOMPARE(seen.text, QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   ZZZZZ & <b>"));
     QVERIFY2((seen.centre - seen.screenCentre).manhattanLength() <= 2, "centred on the screen");
+    QCOMPARE(seen.copied, seen.text);
 }
 
 void MainWindowTest::timerTicksEvery100MsWhileOn()
