@@ -1,9 +1,10 @@
 #include "platform/qt/HelpViewer.h"
 
+#include "platform/qt/CentredMessageBox.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QTextBrowser>
 
@@ -62,10 +63,9 @@ bool HelpViewer::open(int context)
             content = file.read(maxHelpBytes);
     }
     if (!reason.isEmpty()) {
-        QMessageBox box(QMessageBox::Warning, warningCaption, unreadableMessage(m_fileName, reason),
-            QMessageBox::Ok, QApplication::activeWindow());
+        CentredMessageBox box(QMessageBox::Warning, warningCaption, unreadableMessage(m_fileName, reason),
+            QApplication::activeWindow());
         box.setObjectName(QStringLiteral("HelpMissingBox"));
-        box.setTextFormat(Qt::PlainText);
         box.exec();
         return false;
     }

@@ -1,5 +1,6 @@
 #include "platform/qt/MainWindow.h"
 
+#include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/MainWindowEvents.h"
 #include "platform/qt/ProgramIcon.h"
@@ -7,14 +8,10 @@
 #include "platform/qt/WindowGeometry.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -58,32 +55,6 @@ QPoint frameCentre(const QWidget& window)
     const QRect frame = window.frameGeometry();
     return { frame.width() / 2, frame.height() / 2 };
 }
-
-// The platform's information box, placed in the middle of the screen rather
-// than over its parent.
-class CentredMessageBox final : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    void showEvent(QShowEvent* event) override
-    {
-        QMessageBox::showEvent(event);
-        if (const QScreen* where = screen())
-            move(where->geometry().center() - frameCentre(*this));
-    }
-
-    // As with the system's own boxes, Ctrl+C copies the message.
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if (event->matches(QKeySequence::Copy)) {
-            QGuiApplication::clipboard()->setText(text());
-            event->accept();
-            return;
-        }
-        QMessageBox::keyPressEvent(event);
-    }
-};
 
 // CR LF, a lone LF and a lone CR each break a line of the box's text.
 QString plainLines(const std::string& utf8)
@@ -238,6 +209,10 @@ void MainWindow::attach(MainWindowEvents& events)
 void MainWindow::showCentred()
 {
     show();
+    // The program's window takes the keyboard at once, as a main window does
+    // when it is started, also where no window manager hands it over.
+    raise();
+    activateWindow();
     // The frame's size is known once the window exists.
     if (const QScreen* where = screen())
         move(where->availableGeometry().center() - frameCentre(*this));
@@ -337,11 +312,8 @@ void MainWindow::setSoundChecked(bool checked)
 
 void MainWindow::showInformation(const std::string& text)
 {
-    CentredMessageBox box(
-        QMessageBox::Information, informationCaption, plainLines(text), QMessageBox::Ok, this);
+    CentredMessageBox box(QMessageBox::Information, informationCaption, plainLines(text), this);
     box.setObjectName(QStringLiteral("InformationBox"));
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
 
