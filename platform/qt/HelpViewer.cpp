@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QTextBrowser>
 
 namespace kelvaro {
@@ -22,16 +21,6 @@ QString anchorFor(int context)
     return QStringLiteral("context-%1").arg(context);
 }
 
-// The rich-text engine finds anchors by name; the help file marks its topics
-// by id, so each id also becomes a named anchor at the same place.
-QString withNamedAnchors(const QString& html)
-{
-    static const QRegularExpression idAttribute(
-        QStringLiteral(R"((<[A-Za-z][A-Za-z0-9]*\b[^>]*\bid\s*=\s*["']([^"']+)["'][^>]*>))"));
-    QString result = html;
-    result.replace(idAttribute, QStringLiteral(R"(\1<a name="\2"></a>)"));
-    return result;
-}
 } // namespace
 
 HelpViewer::HelpViewer(QString fileName)
@@ -77,7 +66,7 @@ bool HelpViewer::open(int context)
         m_window->setOpenExternalLinks(true);
         m_window->resize(windowSize);
     }
-    m_window->setHtml(withNamedAnchors(QString::fromUtf8(content)));
+    m_window->setHtml(QString::fromUtf8(content));
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -236,6 +236,10 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         post(&MainWindowEvents::FormActivate);
+    // A modal box has closed: its owner becomes the active window again, as on
+    // the platform the game comes from, also where no window manager does it.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
     return QMainWindow::event(event);
 }
 
