@@ -2,7 +2,7 @@
 tiles, a double-click, New Game, ten wrong letters and the Game Over message."""
 
 import os
-import shutil
+import subprocess
 import time
 
 from kelvaro_e2e import (BLACK, BUILD_DIR, CLIENT_HEIGHT, CLIENT_WIDTH, GREEN, RED, check, run, wait_until)
@@ -19,6 +19,11 @@ def body(session):
     check(width == CLIENT_WIDTH, f"the window is {width} pixels wide")
     menu_bar = height - CLIENT_HEIGHT
     check(15 <= menu_bar <= 40, f"the window is {height} pixels high: no room for a menu bar over 394")
+    check(abs(x + width / 2 - 512) <= 2 and abs(y + height / 2 - 384) <= 2,
+          f"the window at {x},{y} is not centred on the 1024x768 screen")
+    icon = subprocess.run(["xprop", "-id", game.window, "_NET_WM_ICON"], env=session.env, capture_output=True,
+                          text=True).stdout
+    check("not found" not in icon and "=" in icon, "the window has no icon")
 
     # The first game has started once the tiles show black captions.
     for letter in "AZ":
@@ -41,7 +46,6 @@ def body(session):
     x, y, width, height = session.geometry(game.window)
     out = os.path.join(BUILD_DIR or session.dir, "e2e")
     os.makedirs(out, exist_ok=True)
-    import subprocess
     subprocess.run(["convert", shot.png, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
                     os.path.join(out, "screenshot.png")], check=True)
 
@@ -64,6 +68,11 @@ def body(session):
     wait_until(lambda: not session.windows_named("Information"), 10, "the box to close")
     game.wait_for_tile("C", BLACK)
     check(game.alive(), "the program ended")
+
+    # The Exit button has the keyboard: its accelerator E alone closes the program.
+    game.key("e")
+    code = game.process.wait(10)
+    check(code == 0, f"the program ended with {code} after E")
 
 
 if __name__ == "__main__":
