@@ -675,9 +675,9 @@ void TBaseTable::Store(TStorage& storage)
     }
 }
 
-void TBaseTable::CheckLoadedCount(TStorage&, std::int32_t, std::int32_t liveCount)
+void TBaseTable::CheckLoadedCount(TStorage&, std::int32_t count, std::int32_t)
 {
-    if (liveCount > MaxLoadedSlotsWithoutData)
+    if (static_cast<std::int64_t>(count) * m_stride > MaxLoadedBytesWithoutData)
         corrupt("too many slots for a table that stores no items");
 }
 
@@ -734,6 +734,12 @@ void TBaseTable::Load(TStorage& storage)
     SetItemSize(LoadedItemSize(itemSize));
     m_delta = delta;
     CheckLoadedCount(storage, count, liveCount);
+    // The block is allocated for the count rounded up to the stored growth
+    // step; a step far larger than the count would make a small image claim
+    // a huge block.
+    const std::int64_t slack = (static_cast<std::int64_t>(count) + delta - 1) / delta * delta - count;
+    if (slack * m_stride > MaxLoadedBytesWithoutData)
+        corrupt("growth step too large for the table");
     SetCount(count);
     if (isStatic) {
         m_freeHead = holes.empty() ? NoHole : holes.front();

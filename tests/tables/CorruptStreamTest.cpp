@@ -87,6 +87,8 @@ TEST_F(CorruptStream, BrokenImagesAreRefusedWithReadError)
                 { { "TDataTable", 0 }, { "TBaseTable", 0 } }) },
         { "negative count", Kind::Data, image(base(4, false, -1), CurrentData) },
         { "growth step 0", Kind::Data, image(cat({ base(0, false, 1), le32(1) }), CurrentData) },
+        { "growth step that makes one item claim a huge block", Kind::Data,
+            image(cat({ base(0xFFFF, false, 1, 0xFFFF), Bytes(0xFFFF, 0) }), CurrentData) },
         { "base version from the future", Kind::Data,
             image(goodData, { { "TDataTable", 1 }, { "TBaseTable", 3 } }) },
         { "data version from the future", Kind::Data,
