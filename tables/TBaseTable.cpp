@@ -125,6 +125,22 @@ void TBaseTable::setLink(std::int32_t index, std::int32_t link)
     std::memcpy(ItemPtr(index), &link, sizeof link);
 }
 
+std::int32_t TBaseTable::previousHole(std::int32_t index) const
+{
+    std::int32_t i = index - 1;
+    while (i >= 0) {
+        const std::uint8_t byte = m_freeBits[i / 8];
+        if (byte == 0 && i % 8 == 7) {
+            i -= 8;
+            continue;
+        }
+        if ((byte & (1u << (i % 8))) != 0)
+            return i;
+        --i;
+    }
+    return NoHole;
+}
+
 bool TBaseTable::IsFreeSlot(std::int32_t index) const
 {
     return index >= m_count || isHole(index);
@@ -309,30 +325,24 @@ void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
             if (m_freeHead == first) {
                 m_freeHead = NoHole;
             } else {
-                std::int32_t hole = m_freeHead;
-                while (hole != NoHole && linkOf(hole) != first)
-                    hole = linkOf(hole);
-                if (hole != NoHole)
-                    setLink(hole, NoHole);
+                // The chain is ascending: the hole that links to the first
+                // dropped one is the nearest hole below it.
+                const std::int32_t last = previousHole(first);
+                if (last != NoHole)
+                    setLink(last, NoHole);
             }
         }
     } else {
-        // The holes below each new hole are walked once: the new holes come
-        // in ascending order, so the walk goes on from where it stopped.
-        std::int32_t before = NoHole;
-        std::int32_t after = m_freeHead;
+        // Each new hole is linked in after the nearest hole below it, which
+        // the bitmap finds without walking the chain from its head.
         for (std::int32_t k = index; k < index + n; ++k) {
-            while (after != NoHole && after < k) {
-                before = after;
-                after = linkOf(after);
-            }
-            setLink(k, after);
+            const std::int32_t before = previousHole(k);
+            setLink(k, before == NoHole ? m_freeHead : linkOf(before));
             if (before == NoHole)
                 m_freeHead = k;
             else
                 setLink(before, k);
             setHoleBit(k, true);
-            before = k;
         }
     }
     if (m_static)

@@ -119,6 +119,8 @@ protected:
     void ClearForDestruction() noexcept;
 
     bool isHole(std::int32_t index) const;
+    // Static only: the nearest hole below index, or -1.
+    std::int32_t previousHole(std::int32_t index) const;
     void setHoleBit(std::int32_t index, bool hole);
     std::int32_t linkOf(std::int32_t index) const;
     void setLink(std::int32_t index, std::int32_t link);
