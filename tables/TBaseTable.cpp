@@ -606,7 +606,12 @@ void TBaseTable::SetUnique(bool unique)
     m_unique = unique;
     if (!unique)
         return;
-    SetSorted(true);
+    try {
+        SetSorted(true);
+    } catch (...) {
+        m_unique = false;
+        throw;
+    }
     std::int32_t i = 0;
     while (i + 1 < m_count) {
         if (Compare(ItemPtr(i), ItemPtr(i + 1)) == 0)
