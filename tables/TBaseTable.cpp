@@ -420,14 +420,8 @@ std::int32_t TBaseTable::Compare(const void*, const void*) const
 bool TBaseTable::Find(const void* item, std::int32_t& index)
 {
     if (!m_sorted) {
-        index = NoHole;
-        for (std::int32_t i = 0; i < m_count; ++i) {
-            if (!isHole(i) && blocksEqual(item, ItemPtr(i), m_itemSize)) {
-                index = i;
-                return true;
-            }
-        }
-        return false;
+        index = scanFrom(0, item);
+        return index != NoHole;
     }
     index = m_count;
     if (m_count == 0) {
@@ -472,10 +466,33 @@ bool TBaseTable::FindNext(const void* item, std::int32_t& index)
     ++index;
     if (m_sorted)
         return Compare(ItemPtr(index), item) == 0;
-    for (; index < m_count; ++index)
-        if (!isHole(index) && blocksEqual(ItemPtr(index), item, m_itemSize))
-            return true;
-    return false;
+    const std::int32_t found = scanFrom(index, item);
+    index = found == NoHole ? m_count : found;
+    return found != NoHole;
+}
+
+std::int32_t TBaseTable::scanFrom(std::int32_t from, const void* item) const
+{
+    // The common item sizes get a comparison of fixed length, which the
+    // compiler turns into a load and a compare instead of a call.
+    auto scan = [&](auto equal) {
+        const auto* slot
+            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * m_stride;
+        for (std::int32_t i = from; i < m_count; ++i, slot += m_stride)
+            if (equal(slot) && !isHole(i))
+                return i;
+        return NoHole;
+    };
+    switch (m_itemSize) {
+    case 4:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 4) == 0; });
+    case 8:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 8) == 0; });
+    case 16:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 16) == 0; });
+    default:
+        return scan([this, item](const std::uint8_t* slot) { return blocksEqual(slot, item, m_itemSize); });
+    }
 }
 
 std::int32_t TBaseTable::IndexOf(const void* item)

@@ -273,9 +273,10 @@ template <class Item> void UniqueFind_Table(benchmark::State& state)
 {
     const auto items = distinctItems<Item>(state.range(0));
     KeyTable<Item> table;
-    table.SetUnique(true);
     for (const Item& item : items)
         table.Add(&item);
+    // Filled unsorted and then made unique: one sort instead of n insertions.
+    table.SetUnique(true);
     for (auto _ : state) {
         for (int i = 0; i < LookupsPerIteration; ++i) {
             std::int32_t index = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -85,6 +86,58 @@ std::unique_ptr<TStored> loadImage(const std::vector<std::uint8_t>& bytes, Kind 
     std::abort();
 }
 
+// The holes of a static table are exactly the chain from FreeHead, in
+// ascending order, and the live count matches them.
+void checkConsistent(const TBaseTable& table)
+{
+    std::int32_t holes = 0;
+    std::int32_t expected = table.FreeHead();
+    for (std::int32_t i = 0; i < table.Count(); ++i) {
+        if (!table.IsFreeSlot(i))
+            continue;
+        ++holes;
+        if (i != expected) {
+            std::fprintf(stderr, "table_load: hole %d is not where the chain says (%d)\n", i, expected);
+            std::abort();
+        }
+        std::memcpy(&expected, table.ItemPtr(i), sizeof expected);
+    }
+    if (expected != -1 || table.LiveCount() != table.Count() - holes) {
+        std::fprintf(stderr, "table_load: chain or live count broken\n");
+        std::abort();
+    }
+}
+
+// Changes a loaded table a little, checking it after every step: a table
+// that loads must also be safe to use.
+void exercise(TStored* object, std::uint8_t seed)
+{
+    auto* table = dynamic_cast<TBaseTable*>(object);
+    if (table == nullptr)
+        return;
+    const std::vector<std::uint8_t> zeros(table->ItemSize(), 0);
+    auto attempt = [&](auto&& step) {
+        try {
+            step();
+        } catch (const kelvaro::Exception&) {
+        }
+        checkConsistent(*table);
+    };
+    checkConsistent(*table);
+    attempt([&] { table->Add(zeros.data()); });
+    attempt([&] {
+        if (table->Count() > 0) {
+            const std::int32_t index = seed % table->Count();
+            if (!table->IsFreeSlot(index))
+                table->Delete(index);
+        }
+    });
+    attempt([&] { table->Add(zeros.data()); });
+    attempt([&] { table->SetStatic(!table->Static()); });
+    attempt([&] { table->Add(zeros.data()); });
+    attempt([&] { table->Clear(); });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -115,6 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (second == nullptr)
                     fail("the stored image loaded as nil", kind, allowNil);
                 twice = store(second.get(), kind, allowNil);
+                exercise(second.get(), size > 0 ? data[size - 1] : 0);
             } catch (const kelvaro::Exception& error) {
                 std::fprintf(stderr, "table_load: %s\n", error.what());
                 fail("a loaded table could not be stored and loaded again", kind, allowNil);
