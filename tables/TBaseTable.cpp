@@ -766,11 +766,10 @@ void TBaseTable::Load(TStorage& storage)
     SetItemSize(LoadedItemSize(itemSize));
     m_delta = delta;
     CheckLoadedCount(storage, count, liveCount);
-    // The block is allocated for the count rounded up to the stored growth
-    // step; a step far larger than the count would make a small image claim
-    // a huge block.
-    const std::int64_t slack = (static_cast<std::int64_t>(count) + delta - 1) / delta * delta - count;
-    if (slack * m_stride > MaxLoadedBytesWithoutData)
+    // Every growth of the table allocates a whole step of slots; a stored step
+    // may not make a small image claim (now or at its next insertion) a block
+    // out of all proportion to it.
+    if (static_cast<std::int64_t>(delta) * m_stride > MaxLoadedGrowthBytes)
         corrupt("growth step too large for the table");
     SetCount(count);
     if (isStatic) {

@@ -25,6 +25,8 @@ inline constexpr std::uint16_t ObjectTableVersion = 1;
 // or an object table whose item class may write nothing) cannot be bounded by
 // the image's size; its slot block is bounded by this many bytes instead.
 inline constexpr std::int64_t MaxLoadedBytesWithoutData = 1 << 20;
+// A stored growth step may span at most this many bytes of slots.
+inline constexpr std::int64_t MaxLoadedGrowthBytes = 1 << 20;
 
 // Storages.
 inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };
