@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/SpriteRuns.h"
+
 namespace kelvaro {
 
 void Compositor::fill(Bitmap32& target, std::uint32_t color)
@@ -40,6 +42,45 @@ void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, co
         const std::uint32_t* __restrict hole = mask.row(static_cast<std::int32_t>(sourceTop + row)) + left;
         for (std::size_t column = 0; column < columns; ++column)
             out[column] = (out[column] & hole[column]) | ink[column];
+    }
+}
+
+void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, const SpriteRuns& runs,
+    std::int32_t sourceTop, std::int32_t width, std::int32_t height)
+{
+    std::int64_t left = 0;
+    std::int64_t top = std::max<std::int64_t>(0, -static_cast<std::int64_t>(sourceTop));
+    std::int64_t right = std::min<std::int64_t>(width, runs.width());
+    std::int64_t bottom
+        = std::min<std::int64_t>(height, static_cast<std::int64_t>(runs.height()) - sourceTop);
+    left = std::max<std::int64_t>(left, -static_cast<std::int64_t>(x));
+    top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
+    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(target.width()) - x);
+    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(target.height()) - y);
+    if (left >= right || top >= bottom)
+        return;
+    for (std::int64_t row = top; row < bottom; ++row) {
+        const auto sourceRow = static_cast<std::int32_t>(sourceTop + row);
+        std::uint32_t* __restrict out = target.row(static_cast<std::int32_t>(y + row)) + x;
+        const std::uint32_t* __restrict ink = runs.image().row(sourceRow);
+        const std::uint32_t* __restrict hole = runs.mask().row(sourceRow);
+        for (const SpriteRuns::Run& run : runs.row(sourceRow)) {
+            const std::int64_t begin = std::max<std::int64_t>(run.begin, left);
+            const std::int64_t end = std::min<std::int64_t>(run.end, right);
+            if (begin >= end)
+                continue;
+            switch (run.kind) {
+            case SpriteRuns::Kind::Keep:
+                break;
+            case SpriteRuns::Kind::White:
+                std::fill(out + begin, out + end, Bitmap32::white);
+                break;
+            case SpriteRuns::Kind::Blend:
+                for (std::int64_t column = begin; column < end; ++column)
+                    out[column] = (out[column] & hole[column]) | ink[column];
+                break;
+            }
+        }
     }
 }
 

@@ -53,6 +53,18 @@ ScenePictures::ScenePictures(const ResourceModule& module)
 {
     for (std::size_t i = 0; i < pictureCount; ++i)
         m_bitmaps[i] = decode(module, names[i]);
+    // The pictures stand in image, mask order.
+    m_runs.reserve(pictureCount / 2);
+    for (std::size_t i = 0; i < pictureCount; i += 2)
+        m_runs.emplace_back(m_bitmaps[i], m_bitmaps[i + 1]);
+}
+
+const SpriteRuns* ScenePictures::runsFor(const Bitmap32& image, const Bitmap32& mask) const
+{
+    for (const SpriteRuns& runs : m_runs)
+        if (&runs.image() == &image && &runs.mask() == &mask)
+            return &runs;
+    return nullptr;
 }
 
 } // namespace kelvaro

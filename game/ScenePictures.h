@@ -6,8 +6,10 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "game/Bitmap32.h"
+#include "game/SpriteRuns.h"
 
 namespace kelvaro {
 
@@ -43,11 +45,18 @@ public:
     // Decodes every picture; raises EResNotFound "Picture <name> not found" for a
     // missing resource and the BMP reader's error for a damaged one.
     explicit ScenePictures(const ResourceModule& module);
+    ScenePictures(const ScenePictures&) = delete;
+    ScenePictures& operator=(const ScenePictures&) = delete;
 
     const Bitmap32& operator[](Picture picture) const { return m_bitmaps[static_cast<std::size_t>(picture)]; }
+    // The runs of a picture and its mask, for the nine pairs of the scene; nullptr
+    // for any other combination.
+    const SpriteRuns* runsFor(const Bitmap32& image, const Bitmap32& mask) const;
 
 private:
     std::array<Bitmap32, pictureCount> m_bitmaps;
+    // One per pair; they point into m_bitmaps, which never moves or changes.
+    std::vector<SpriteRuns> m_runs;
 };
 
 } // namespace kelvaro

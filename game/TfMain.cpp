@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "assets/Resources.h"
-#include "game/Compositor.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"
@@ -84,7 +83,7 @@ void TfMain::FormActivate()
         ++m_wavesAdded;
     }
 
-    m_work = Bitmap32(sceneWidth, sceneHeight);
+    m_work.resize(sceneWidth, sceneHeight);
 
     const ScenePictures& p = *m_pictures;
     ActorPictures = { &p[Picture::imgDragon1], &p[Picture::imgDragon2], &p[Picture::imgDragon3],
@@ -359,19 +358,19 @@ void TfMain::Timer1Timer()
 
 void TfMain::ClearWorkImage()
 {
-    Compositor::fill(m_work, Bitmap32::white);
+    m_work.fill(Bitmap32::white);
 }
 
 void TfMain::DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
 {
-    Compositor::drawMasked(m_work, X, Y, Image, Mask, 0, Mask.width(), Mask.height());
+    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), 0, Mask.width(), Mask.height());
 }
 
 void TfMain::DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
     const Bitmap32& Image, const Bitmap32& Mask)
 {
     const std::int32_t top = Image.height() - (Frame + 1) * FrameHeight;
-    Compositor::drawMasked(m_work, X, Y, Image, Mask, top, Mask.width(), FrameHeight);
+    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), top, Mask.width(), FrameHeight);
 }
 
 void TfMain::PresentWorkImage()
@@ -380,7 +379,7 @@ void TfMain::PresentWorkImage()
     // size, and is reused from then on.
     if (m_scene.width() != m_work.width() || m_scene.height() != m_work.height())
         m_scene = Bitmap32(m_work.width(), m_work.height());
-    Compositor::copy(m_work, m_scene);
+    m_work.present(m_scene);
     m_window.sceneChanged(m_scene);
 }
 

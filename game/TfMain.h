@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/Bitmap32.h"
+#include "game/SceneComposer.h"
 #include "game/WindowLayer.h"
 #include "game/WordList.h"
 
@@ -90,7 +91,7 @@ public:
     std::vector<const Bitmap32*> ActorMasks;
     std::vector<const Bitmap32*> WizardPictures;
 
-    const Bitmap32& workImage() const { return m_work; }
+    const Bitmap32& workImage() const { return m_work.image(); }
     // Empty until the first PresentWorkImage.
     const Bitmap32& sceneImage() const { return m_scene; }
     const WordList& words() const { return m_words; }
@@ -144,7 +145,7 @@ private:
     WaveBank& m_waves;
     std::unique_ptr<ScenePictures> m_pictures;
     WordList m_words;
-    Bitmap32 m_work;
+    SceneComposer m_work;
     Bitmap32 m_scene;
     bool m_activated = false;
     bool m_started = false;

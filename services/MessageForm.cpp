@@ -16,8 +16,9 @@ MessageForm::MessageForm(MsgDlgType type)
 MessageForm::~MessageForm()
 {
     m_activeControl = nullptr;
-    // Children before their parents would also do; from the back keeps every
-    // parent pointer valid while its children go.
+    // The controls go while the form is still whole: each leaves its parent's
+    // list, and a parent that goes first clears its children's parent, so any
+    // order is safe.
     while (!m_components.empty())
         m_components.pop_back();
 }

@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/TfMain.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/sim/ProgramSim.h"
 #include "services/Random.h"
-#include "tests/game/GameFixture.h"
+#include <ostream>
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr std::uint32_t defaultSeed = 20261218;
 // A game whose tiles are all used ends within the escape (99 ticks), the
 // countdown (60) or the win (80); this bound leaves room for every case.
 constexpr int ticksAfterLastClickBound = 400;
-constexpr int newGamePerMille = 4;
+constexpr int newGamePerMille = 1;
 constexpr int clickPercent = 12;
 
 struct Totals {
@@ -46,18 +46,17 @@ struct Totals {
 class Soak {
 public:
     Soak(std::uint32_t seed)
-        : m_form(m_window, programModule(), m_waves)
+        : m_sim(m_discard)
         , m_policy(seed)
     {
-        m_window.setInformationHandler([this](const std::string& text) { onMessage(text); });
     }
 
     Totals run(long games)
     {
-        m_form.FormCreate();
-        m_form.FormActivate();
-        if (!m_form.started())
+        m_sim.driver().start();
+        if (!m_sim.driver().hasWindow() || !m_sim.driver().form().started())
             fail(0, "the start-up did not finish");
+        m_window.setInformationHandler([this](const std::string& text) { onMessage(text); });
         while (m_totals.games < games)
             playOneGame();
         return m_totals;
@@ -71,11 +70,13 @@ private:
             fail(m_totals.games, "a message opened while the timer ran");
         const bool win = text.rfind("    Congratulations!\r\n", 0) == 0;
         const bool loss = text.rfind("     Game Over!\r\n", 0) == 0;
-        if (win != m_form.WordFound || (!win && !loss)
-            || (loss && m_form.WizardIndex != scene::burningWizard))
+        if (win != form().WordFound || (!win && !loss)
+            || (loss && form().WizardIndex != scene::burningWizard))
             fail(m_totals.games, "the wrong message: " + text);
         win ? ++m_totals.wins : ++m_totals.losses;
     }
+
+    TfMain& form() { return m_sim.driver().form(); }
 
     int randomTile()
     {
@@ -85,7 +86,7 @@ private:
 
     void checkFrames()
     {
-        const auto& f = m_form;
+        const auto& f = form();
         if (f.ActorIndex < 0 || f.ActorIndex >= scene::actorCount)
             fail(m_totals.games, "ActorIndex " + std::to_string(f.ActorIndex));
         if (f.ActorFrame < 0 || f.ActorFrame >= scene::actorFrameCount)
@@ -107,20 +108,20 @@ private:
     void playOneGame()
     {
         m_messagesThisGame = 0;
-        std::int32_t lastCageY = m_form.CageY;
+        std::int32_t lastCageY = form().CageY;
         int used = 0;
         bool tileUsed[scene::tileCount] = {};
         int ticksSinceLastClick = 0;
         for (;;) {
             const int roll = percent();
             if (roll < newGamePerMille) {
-                m_form.NewClick();
+                form().NewClick();
                 ++m_totals.newGames;
                 break;
             }
             if (used < scene::tileCount && roll < clickPercent * 10) {
                 const int tile = randomTile();
-                m_form.PanelClick(tile);
+                form().PanelClick(tile);
                 ++m_totals.clicks;
                 if (!tileUsed[tile - scene::firstTile]) {
                     tileUsed[tile - scene::firstTile] = true;
@@ -131,31 +132,34 @@ private:
             }
             if (!m_window.timerEnabled())
                 fail(m_totals.games, "the timer is off during a game");
-            m_form.Timer1Timer();
+            m_sim.audio().advance(scene::timerIntervalMs);
+            form().Timer1Timer();
             ++m_totals.ticks;
             if (m_messagesThisGame > 1)
                 fail(m_totals.games, "two messages in one game");
             if (m_messagesThisGame == 1) {
                 // The next game has begun inside the tick.
-                if (m_form.WordFound || m_form.EndCountdown != scene::noEndPending
-                    || m_form.CageTargetY != scene::cageStartY || !m_window.timerEnabled())
+                if (form().WordFound || form().EndCountdown != scene::noEndPending
+                    || form().CageTargetY != scene::cageStartY || !m_window.timerEnabled())
                     fail(m_totals.games, "no new game after the message");
                 checkFrames();
                 break;
             }
             checkFrames();
-            if (m_form.CageY > lastCageY)
+            if (form().CageY > lastCageY)
                 fail(m_totals.games, "the cage moved down");
-            lastCageY = m_form.CageY;
+            lastCageY = form().CageY;
             if (used == scene::tileCount && ++ticksSinceLastClick > ticksAfterLastClickBound)
                 fail(m_totals.games, "the game never ended");
         }
         ++m_totals.games;
     }
 
-    HeadlessWindow m_window;
-    testing_support::RecordingWaveBank m_waves;
-    TfMain m_form;
+    // Sound events and errors are printed here and dropped; an exception from a
+    // handler called below ends the soak instead.
+    std::ostream m_discard { nullptr };
+    ProgramSim m_sim;
+    HeadlessWindow& m_window = m_sim.driver().window();
     std::mt19937_64 m_policy;
     Totals m_totals;
     int m_messagesThisGame = 0;

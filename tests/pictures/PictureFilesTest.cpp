@@ -232,6 +232,50 @@ TEST(ScenePictures, FiguresThatOnlyMoveTheirEyesKeepOneSilhouette)
     }
 }
 
+// The parts of a figure that its frames do not animate are drawn the same in every
+// frame (and the wizard is the same man in both strips), so nothing jitters.
+TEST(ScenePictures, WhatAFrameDoesNotAnimateStaysPutInEveryFrame)
+{
+    struct StillPart {
+        const char* image;
+        const char* otherImage; // another strip that shows the same part, or nullptr
+        std::int32_t left, top, right, bottom; // inclusive-exclusive, within a frame
+        const char* what;
+    };
+    const std::vector<StillPart> parts = {
+        { "imgWizard1", "imgWizard2", 44, 0, 108, 128, "the wizard himself, right of his wand hand" },
+        { "imgWizard2", nullptr, 36, 0, 108, 128, "the wizard himself, right of his wand hand" },
+        { "imgDragon4", nullptr, 0, 0, 140, 200, "the body and tail, behind the smoke and the flames" },
+        { "imgDragon2", nullptr, 70, 100, 153, 200, "the body and legs, below the tears and the tongue" },
+    };
+    const auto& formats = pictureFormats();
+    for (const StillPart& part : parts) {
+        const PictureFormat& f = *std::find_if(formats.begin(), formats.end(),
+            [&](const PictureFormat& p) { return std::string(p.image) == part.image; });
+        const BmpImage image = assetBmp(picturePath(f.image));
+        const BmpImage mask = assetBmp(picturePath(f.mask));
+        std::size_t moved = 0;
+        for (std::int32_t frame = 1; frame < f.frames; ++frame)
+            for (std::int32_t y = part.top; y < part.bottom; ++y)
+                for (std::int32_t x = part.left; x < part.right; ++x) {
+                    const std::int32_t here = frameTop(f, frame) + y;
+                    const std::int32_t first = frameTop(f, 0) + y;
+                    moved += image.rgbAt(x, here) != image.rgbAt(x, first)
+                        || opaque(mask, x, here) != opaque(mask, x, first);
+                }
+        EXPECT_EQ(moved, 0U) << part.image << ": " << part.what;
+        if (part.otherImage != nullptr) {
+            const BmpImage other = assetBmp(picturePath(part.otherImage));
+            std::size_t different = 0;
+            for (std::int32_t y = part.top; y < part.bottom; ++y)
+                for (std::int32_t x = part.left; x < part.right; ++x)
+                    different += image.rgbAt(x, frameTop(f, 0) + y)
+                        != other.rgbAt(x, other.height - f.frameHeight + y);
+            EXPECT_EQ(different, 0U) << part.image << " and " << part.otherImage << ": " << part.what;
+        }
+    }
+}
+
 TEST(ScenePictures, TheSmokeRisesToTheTopEdgeOnlyInTheLastFrame)
 {
     const PictureFormat& f = pictureFormats()[3];

@@ -6,9 +6,12 @@
 //                          main block, and the shutdown; every step is printed
 //   probe startup-orphaned the same after deleting the program file and its
 //                          folder, so that the folder cannot be made current
+//   probe init-orphaned    InitEnvironment alone after the same deletion; tells
+//                          the error it raised
 
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
+#include "services/Exceptions.h"
 #include "services/ModuleOrder.h"
 
 #include <cstdio>
@@ -67,11 +70,20 @@ int main(int argc, char** argv)
     }
     if (mode == "startup")
         return runStartUp();
-    if (mode == "startup-orphaned") {
+    if (mode == "startup-orphaned" || mode == "init-orphaned") {
         const std::filesystem::path self = kelvaro::ProgramPath();
         std::filesystem::remove(self);
         std::filesystem::remove(self.parent_path());
-        return runStartUp();
+        if (mode == "startup-orphaned")
+            return runStartUp();
+        try {
+            kelvaro::InitEnvironment();
+        } catch (const kelvaro::EInOutError& error) {
+            std::cout << "EInOutError: " << error.what() << '\n';
+            return 0;
+        }
+        std::cout << "no error\n";
+        return 1;
     }
     std::cerr << "unknown mode " << mode << '\n';
     return 2;

@@ -175,6 +175,15 @@ TEST_F(InitEnvironmentInOwnProcess, StartsEveryModuleAndStopsThemInReverse)
     EXPECT_EQ(result.err, "");
 }
 
+TEST_F(InitEnvironmentInOwnProcess, AnUnreachableFolderRaisesAnInOutError)
+{
+    const auto result = runProgram(m_probe, { "init-orphaned" }, m_launchFolder.path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(result.out.rfind("EInOutError: ", 0), 0U) << result.out;
+    EXPECT_NE(result.out.find(m_programFolder.path().string()), std::string::npos) << result.out;
+}
+
 TEST_F(InitEnvironmentInOwnProcess, AnUnreachableFolderEndsStartUpWithRuntimeError217)
 {
     const auto result = runProgram(m_probe, { "startup-orphaned" }, m_launchFolder.path());

@@ -133,8 +133,12 @@ TEST(AllocationFailure, MoveAndSortNeedATemporaryBlockAndChangeNothingWithoutIt)
         FailingAllocator failEverything(0);
         EXPECT_THROW(table.Move(0, 2), EOutOfMemory);
         EXPECT_THROW(table.Sort(), EOutOfMemory);
+        EXPECT_THROW(table.SetSorted(true), EOutOfMemory);
+        EXPECT_THROW(table.SetUnique(true), EOutOfMemory);
     }
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 3, 1, 2 }));
+    EXPECT_FALSE(table.Sorted()) << "a table that could not be sorted does not claim to be";
+    EXPECT_FALSE(table.Unique());
 }
 
 // Runs a sequence of operations with the n-th allocation refused, for

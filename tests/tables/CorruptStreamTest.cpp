@@ -87,6 +87,10 @@ TEST_F(CorruptStream, BrokenImagesAreRefusedWithReadError)
                 { { "TDataTable", 0 }, { "TBaseTable", 0 } }) },
         { "negative count", Kind::Data, image(base(4, false, -1), CurrentData) },
         { "growth step 0", Kind::Data, image(cat({ base(0, false, 1), le32(1) }), CurrentData) },
+        { "growth step spanning two megabytes of slots", Kind::Data,
+            image(cat({ base(0x8000, false, 1, 64), Bytes(64, 0) }), CurrentData) },
+        { "growth step that makes one item claim a huge block", Kind::Data,
+            image(cat({ base(0xFFFF, false, 1, 0xFFFF), Bytes(0xFFFF, 0) }), CurrentData) },
         { "base version from the future", Kind::Data,
             image(goodData, { { "TDataTable", 1 }, { "TBaseTable", 3 } }) },
         { "data version from the future", Kind::Data,
@@ -132,6 +136,8 @@ TEST_F(CorruptStream, BrokenImagesAreRefusedWithReadError)
         EXPECT_EQ(tally().alive, 0) << c.name << ": an object of a failed load was left alive";
     }
     EXPECT_NO_THROW(load({ "the good image", Kind::Data, good }));
+    EXPECT_NO_THROW(load({ "a large but sound growth step", Kind::Data,
+        image(cat({ base(0x8000, false, 1, 4), le32(9) }), CurrentData) }));
 }
 
 TEST_F(CorruptStream, UnknownClassesAreRefusedWithClassNotFound)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
+
 namespace kelvaro {
 namespace {
 
@@ -15,7 +19,7 @@ using namespace test;
 std::vector<std::int32_t> chainOf(const IntTable& table)
 {
     std::vector<std::int32_t> chain;
-    for (std::int32_t hole = table.FreeHead(); hole != -1 && chain.size() <= 1000; hole = table.at(hole))
+    for (std::int32_t hole = table.FreeHead(); hole != -1 && chain.size() <= 100000; hole = table.at(hole))
         chain.push_back(hole);
     return chain;
 }
@@ -266,6 +270,69 @@ TEST(StaticTableNesting, ADeletionInsideFreeItemDoesNotUpsetTheOuterLiveCount)
     table.Delete(0);
     EXPECT_EQ(table.LiveCount(), 1);
     EXPECT_FALSE(TableBusy);
+}
+
+} // namespace
+} // namespace kelvaro
+
+namespace kelvaro {
+namespace {
+
+using namespace test;
+
+// Random additions and deletions (single and in runs) beside a model in
+// which a deleted index stays free and the lowest free index is reused.
+TEST(StaticTableModel, RandomAddsAndDeletesMatchAModelOfStableIndices)
+{
+    std::mt19937 generator(7);
+    IntTable table;
+    table.SetStatic(true);
+    std::vector<std::optional<std::int32_t>> model;
+    for (int step = 0; step < 4000; ++step) {
+        const int choice = static_cast<int>(generator() % 10);
+        std::vector<std::int32_t> live;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            if (model[i])
+                live.push_back(static_cast<std::int32_t>(i));
+        if (choice < 5 || live.empty()) {
+            const auto value = static_cast<std::int32_t>(generator() % 100000);
+            auto free = std::find(model.begin(), model.end(), std::nullopt);
+            const auto expected = static_cast<std::int32_t>(free - model.begin());
+            if (free == model.end())
+                model.push_back(value);
+            else
+                *free = value;
+            ASSERT_EQ(table.add(value), expected) << "step " << step;
+        } else if (choice < 9) {
+            const std::int32_t index = live[generator() % live.size()];
+            table.Delete(index);
+            model[static_cast<std::size_t>(index)].reset();
+        } else {
+            // A run of live slots.
+            const std::int32_t start = live[generator() % live.size()];
+            std::int32_t end = start;
+            while (end + 1 < static_cast<std::int32_t>(model.size())
+                && model[static_cast<std::size_t>(end + 1)] && end - start < 5)
+                ++end;
+            table.DeleteItems(start, end - start + 1);
+            for (std::int32_t i = start; i <= end; ++i)
+                model[static_cast<std::size_t>(i)].reset();
+        }
+        while (!model.empty() && !model.back())
+            model.pop_back();
+        ASSERT_EQ(table.Count(), static_cast<std::int32_t>(model.size())) << "step " << step;
+        std::vector<std::int32_t> holes;
+        for (std::size_t i = 0; i < model.size(); ++i) {
+            if (!model[i]) {
+                holes.push_back(static_cast<std::int32_t>(i));
+                ASSERT_TRUE(table.IsFreeSlot(static_cast<std::int32_t>(i))) << "step " << step;
+            } else {
+                ASSERT_EQ(table.at(static_cast<std::int32_t>(i)), *model[i]) << "step " << step;
+            }
+        }
+        ASSERT_EQ(chainOf(table), holes) << "step " << step;
+        ASSERT_EQ(table.LiveCount(), table.Count() - static_cast<std::int32_t>(holes.size()));
+    }
 }
 
 } // namespace

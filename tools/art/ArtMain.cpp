@@ -125,7 +125,9 @@ int makePicture(const Options& options)
     image.bitsPerPixel = static_cast<std::uint16_t>(depth);
     image.palette = paletteNamed(options.get("palette"));
     image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
-    Quantiser quantiser(image.palette.empty() ? kelvaro::standardPalette() : image.palette);
+    // A 24-bit picture keeps its colours; the quantiser only serves indexed ones.
+    const bool indexed = !image.palette.empty();
+    const Quantiser quantiser(indexed ? image.palette : std::vector<BmpColor> { BmpColor {} });
     for (std::int32_t y = 0; y < image.height; ++y) {
         for (std::int32_t x = 0; x < image.width; ++x) {
             const std::uint8_t* p = source.at(x, y);
@@ -137,10 +139,10 @@ int makePicture(const Options& options)
             const BmpColor colour { static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                 static_cast<std::uint8_t>(rgb) };
             image.pixels[static_cast<std::size_t>(y) * image.width + x]
-                = image.palette.empty() ? rgb : quantiser.nearest(colour.red, colour.green, colour.blue);
+                = indexed ? quantiser.nearest(colour.red, colour.green, colour.blue) : rgb;
         }
     }
-    if (!image.palette.empty() && quantiser.inexactCount() != 0)
+    if (indexed && quantiser.inexactCount() != 0)
         throw std::runtime_error(sourcePath + ": " + std::to_string(quantiser.inexactCount())
             + " pixels are not in the colour table");
     writeFile(options.get("image"), kelvaro::writeBmp(image));

@@ -13,7 +13,10 @@ class JsonLine {
 public:
     JsonLine& field(std::string_view name, std::string_view text);
     JsonLine& field(std::string_view name, const char* text) { return field(name, std::string_view(text)); }
-    JsonLine& field(std::string_view name, const std::string& text) { return field(name, std::string_view(text)); }
+    JsonLine& field(std::string_view name, const std::string& text)
+    {
+        return field(name, std::string_view(text));
+    }
     JsonLine& field(std::string_view name, const std::optional<std::string>& textOrNull);
     JsonLine& field(std::string_view name, std::int64_t number);
     JsonLine& field(std::string_view name, int number)

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -25,6 +26,17 @@
 namespace kelvaro {
 
 namespace {
+// Centres a window's frame, title bar included, on the primary screen.
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame(QPoint(0, 0), window.frameGeometry().size());
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
 // The modal result that ends exec() when a click handler failed.
 constexpr int failedResult = -1;
 
@@ -69,6 +81,13 @@ protected:
         QDialog::keyPressEvent(event);
     }
 
+    // The size of the frame is known only once the window is being shown.
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        centreOnScreen(*this);
+    }
+
     // Only a button closes the dialog: not Esc through QDialog, not the
     // window manager.
     void reject() override { }
@@ -99,15 +118,6 @@ Qt::WindowFlags flagsFor(const BorderIcons& icons)
     return flags;
 }
 
-void centreOnScreen(QWidget& window)
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame(QPoint(0, 0), window.size());
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
-}
 } // namespace
 
 int QtMessageForm::showModal()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Draws every frame of every scene picture onto white the way the scene does,
 # (beneath AND mask) OR image, and lays them out, labelled, in one contact sheet:
-#   tools/art/make-sheet.sh [PICTURES_DIR] [OUT.png]   (defaults: assets/pictures, docs/art-sheet.png)
+#   tools/art/contact-sheet.sh [PICTURES_DIR] [OUT.png]   (defaults: assets/pictures, docs/art-sheet.png)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 pictures=${1:-$root/assets/pictures}
