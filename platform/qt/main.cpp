@@ -3,7 +3,6 @@
 // modules stop in exactly the reverse order.
 
 #include "game/TfMain.h"
-#include "platform/qt/GlobalWaveBank.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/MainWindow.h"
@@ -69,8 +68,7 @@ int runMainBlock(KelvaroApplication& application)
 
     MainWindow window;
     window.setHelpOpener([](int context) { applicationObject().showHelp(context); });
-    GlobalWaveBank waves;
-    TfMain fMain(window, programModule(), waves);
+    TfMain fMain(window);
     TfMainEvents events(fMain);
     application.runGuarded(&window, [&] { window.attach(events); });
     window.showCentred();
