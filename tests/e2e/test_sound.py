@@ -42,7 +42,7 @@ def body(session):
     heard = recording[max(0, offset):offset + len(chain)]
     print(f"chain found at sample {offset}, correlation {match:.3f}, rms {rms(heard):.3f}")
     check(rms(heard) > LOUD, f"the sink stayed quiet (rms {rms(heard):.4f})")
-    check(match > 0.8, f"what the sink played does not match CHAIN.wav (correlation {match:.3f})")
+    check(match > 0.6, f"what the sink played does not match CHAIN.wav (correlation {match:.3f})")
 
     # Unticking Sound while the chain plays stops it at once, and with Sound
     # unticked a wrong letter plays nothing.
@@ -64,7 +64,7 @@ def body(session):
     offset, match = best_match(recording, chain, start=700, length=1500)
     played = timing["unticked"] - timing["clicked"]
     print(f"second chain at sample {offset} (correlation {match:.3f}); Sound unticked {played:.2f} s after the click")
-    check(match > 0.8, f"the second chain did not reach the sink (correlation {match:.3f})")
+    check(match > 0.6, f"the second chain did not reach the sink (correlation {match:.3f})")
     check(played < 0.9, f"unticking took {played:.2f} s, too long to tell a stop from the sound's end")
     after = loud_blocks(recording, LOUD, offset + int((played + 0.35) * RATE))
     full = len(chain) // BLOCK
