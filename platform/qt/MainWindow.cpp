@@ -236,8 +236,8 @@ bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
         post(&MainWindowEvents::FormActivate);
-    // A modal box has closed: its owner becomes the active window again, as on
-    // the platform the game comes from, also where no window manager does it.
+    // A modal box has closed: the window that owned it takes the keyboard
+    // again, also where no window manager hands it back.
     if (event->type() == QEvent::WindowUnblocked && isVisible())
         activateWindow();
     return QMainWindow::event(event);
