@@ -127,7 +127,7 @@ void MainWindow::buildControls()
     m_exit->setObjectName(QStringLiteral("btnExit"));
     m_exit->setGeometry(WindowGeometry::btnExit);
     m_exit->setFocusPolicy(Qt::StrongFocus);
-    // Enter on the focused button presses it, as on the platform's own buttons.
+    // Enter on the focused button presses it, as Space does.
     m_exit->setAutoDefault(true);
     connect(m_exit, &QPushButton::clicked, this, [this] { post(&MainWindowEvents::btnExitClick); });
     // The button takes no typed characters, so its accelerator works without Alt too.
