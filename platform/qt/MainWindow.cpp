@@ -8,8 +8,10 @@
 #include "platform/qt/WindowGeometry.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -185,6 +187,8 @@ void MainWindow::buildMenu()
     exit->setProperty("helpContext", helpContextGame);
     connect(exit, &QAction::triggered, this, [this] { post(&MainWindowEvents::Exit1Click); });
 
+    game->installEventFilter(this);
+
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     help->menuAction()->setProperty("helpContext", helpContextHelp);
@@ -198,6 +202,26 @@ void MainWindow::buildMenu()
     about->setObjectName(QStringLiteral("About"));
     about->setProperty("helpContext", helpContextAbout);
     connect(about, &QAction::triggered, this, [this] { post(&MainWindowEvents::AboutClick); });
+    help->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 in an open menu asks for help on the highlighted entry, by its help context.
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu != nullptr && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        const QAction* entry = menu->activeAction() != nullptr ? menu->activeAction() : menu->menuAction();
+        const int context = entry->property("helpContext").toInt();
+        for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+             open = QApplication::activePopupWidget())
+            open->close();
+        if (m_helpOpener)
+            QMetaObject::invokeMethod(
+                this, [this, context] { m_helpOpener(context); }, Qt::QueuedConnection);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::attach(MainWindowEvents& events)

@@ -97,6 +97,8 @@ private slots:
     void menuCommandsReachTheirHandlers_data();
     void menuCommandsReachTheirHandlers();
     void soundEntryLeavesTheCheckMarkToItsHandler();
+    void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry_data();
+    void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry();
     void informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen();
     void timerTicksEvery100MsWhileOn();
     void wordTextKeepsEveryCharacter();
@@ -486,6 +488,48 @@ void MainWindowTest::soundEntryLeavesTheCheckMarkToItsHandler()
     sound->trigger();
     QTRY_COMPARE(f.events.count(QStringLiteral("SoundClick")), 2);
     QVERIFY(!f.window.soundChecked());
+}
+
+void MainWindowTest::f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("context");
+    QTest::newRow("New Game") << "GameMenu"
+                              << "New" << 4000;
+    QTest::newRow("Sound") << "GameMenu"
+                           << "Sound" << 5000;
+    QTest::newRow("Exit") << "GameMenu"
+                          << "Exit1" << 4000;
+    QTest::newRow("Help Topics") << "HelpMenu"
+                                 << "HelpTopics" << 1;
+    QTest::newRow("About") << "HelpMenu"
+                           << "About" << 1000;
+    QTest::newRow("no entry highlighted in Game") << "GameMenu"
+                                                  << "" << 4000;
+    QTest::newRow("no entry highlighted in Help") << "HelpMenu"
+                                                  << "" << 1;
+}
+
+void MainWindowTest::f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, entry);
+    QFETCH(int, context);
+    Fixture f;
+    QList<int> opened;
+    f.window.setHelpOpener([&opened](int c) { opened << c; });
+    auto* popup = f.window.findChild<QMenu*>(menu);
+    popup->popup(f.window.mapToGlobal(QPoint(10, 10)));
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    if (!entry.isEmpty())
+        popup->setActiveAction(f.window.findChild<QAction*>(entry));
+    QTest::keyClick(popup, Qt::Key_F1);
+    QTRY_COMPARE(opened, QList<int> { context });
+    QTRY_VERIFY(!popup->isVisible());
+    // The entry itself was not chosen.
+    QTest::qWait(50);
+    QCOMPARE(f.events.calls, QStringList());
 }
 
 void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen()
