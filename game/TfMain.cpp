@@ -1,7 +1,5 @@
 #include "game/TfMain.h"
 
-#include <filesystem>
-
 #include "assets/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <sys/file.h>
@@ -103,7 +104,7 @@ private:
 WordList WordList::parse(std::span<const std::uint8_t> bytes)
 {
     WordList list;
-    list.assign(bytes);
+    list.assign(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return list;
 }
 
@@ -113,26 +114,36 @@ void WordList::clear()
     m_starts = std::vector<std::size_t>();
 }
 
-void WordList::assign(std::span<const std::uint8_t> bytes)
+void WordList::assign(std::string&& bytes)
 {
     clear();
-    const unsigned char* data = bytes.data();
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t size = bytes.size();
     const bool utf8 = isValidUtf8(data, size);
     // A byte-order mark says how the file is encoded; it is not part of the first word.
-    if (utf8 && size >= sizeof utf8Bom && std::equal(utf8Bom, utf8Bom + sizeof utf8Bom, data)) {
-        data += sizeof utf8Bom;
-        size -= sizeof utf8Bom;
-    }
-    m_text.reserve(size);
+    std::size_t i = 0;
+    if (utf8 && size >= sizeof utf8Bom && std::equal(utf8Bom, utf8Bom + sizeof utf8Bom, data))
+        i = sizeof utf8Bom;
+    // One offset per line break, plus the start and a last line without a break:
+    // counted first so that the offsets are allocated once, at their size.
+    std::size_t breaks = 0;
+    for (std::size_t k = i; k < size; ++k)
+        if (data[k] == lineFeed || (data[k] == carriageReturn && (k + 1 == size || data[k + 1] != lineFeed)))
+            ++breaks;
+    m_starts.reserve(breaks + 2);
     m_starts.push_back(0);
+    // UTF-8 text stays where it is: the entries are moved down over the line
+    // breaks in the same buffer. Windows-1252 text is decoded into a new one.
+    std::string decoded;
+    if (!utf8)
+        decoded.reserve(size);
+    std::size_t written = 0;
     // Whether anything follows the last line break: a line of its own.
     bool lineOpen = false;
-    std::size_t i = 0;
     while (i < size) {
         const unsigned char byte = data[i];
         if (byte == carriageReturn || byte == lineFeed) {
-            m_starts.push_back(m_text.size());
+            m_starts.push_back(utf8 ? written : decoded.size());
             lineOpen = false;
             ++i;
             if (byte == carriageReturn && i < size && data[i] == lineFeed)
@@ -141,21 +152,26 @@ void WordList::assign(std::span<const std::uint8_t> bytes)
         }
         lineOpen = true;
         if (utf8) {
-            // Copy the run up to the next line break in one go.
             std::size_t end = i + 1;
             while (end < size && data[end] != carriageReturn && data[end] != lineFeed)
                 ++end;
-            m_text.append(reinterpret_cast<const char*>(data + i), end - i);
+            if (written != i)
+                std::memmove(bytes.data() + written, bytes.data() + i, end - i);
+            written += end - i;
             i = end;
         } else {
-            appendUtf8(m_text, fromWindows1252(byte));
+            appendUtf8(decoded, fromWindows1252(byte));
             ++i;
         }
     }
+    if (utf8) {
+        bytes.resize(written);
+        m_text = std::move(bytes);
+    } else {
+        m_text = std::move(decoded);
+    }
     if (lineOpen)
         m_starts.push_back(m_text.size());
-    m_text.shrink_to_fit();
-    m_starts.shrink_to_fit();
 }
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
@@ -175,7 +191,7 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
     struct stat info { };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(failure);
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + readChunk);
     std::size_t filled = 0;
     for (;;) {
@@ -192,7 +208,7 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
         filled += static_cast<std::size_t>(got);
     }
     bytes.resize(filled);
-    assign(bytes);
+    assign(std::move(bytes));
     return true;
 }
 

@@ -5,7 +5,8 @@
 // Text is decoded as UTF-8 where the whole input is valid UTF-8, else as
 // Windows-1252; one entry is one line, one character one Unicode code point.
 // Entries are kept whole, however wide. The entries share one UTF-8 buffer with
-// an offset per line, so a file of many megabytes costs little more than its size.
+// an offset per line; the text of a UTF-8 file is kept in the very buffer it was
+// read into, so a file costs its size and one offset per line.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,8 @@ public:
     std::u32string pick() const;
 
 private:
-    void assign(std::span<const std::uint8_t> bytes);
+    // Takes the bytes over: the entries of UTF-8 text are kept in the same buffer.
+    void assign(std::string&& bytes);
     void clear();
 
     // The entries' text without their line breaks, UTF-8.

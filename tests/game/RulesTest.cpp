@@ -107,6 +107,14 @@ const ScriptCase scriptCases[] = {
             { "CageY", "128" }, { "CageTargetY", "128" }, { "lblWord", "\"_ _ _ _ _ \"" },
             { "tiles", "\"..........................\"" } },
         { lossMessage } },
+    { "theEmptyWordsLossMessageEndsInItsThreeBlanks", "\n", "start\n" + tenWrong + "tick 159",
+        { { "ticks", "159" }, { "lblWord", "\"\"" } },
+        { "     Game Over!\r\nThe Magic Word was:\r\n\r\n   " } },
+    { "theMessageCapitalisesOnlyAToZ", "caf\xC3\xA9-x\n",
+        "start\nletter b\nletter d\nletter g\nletter h\nletter i\nletter j\nletter k\nletter l\nletter "
+        "m\nletter n"
+        "\ntick 159",
+        { { "ticks", "159" } }, { "     Game Over!\r\nThe Magic Word was:\r\n\r\n   CAF\xC3\xA9-X" } },
     { "nineWrongGuessesNeverFreeTheDragon", "front\n", "start\n" + nineWrong + "tick 300",
         { { "CageY", "-52" }, { "EndCountdown", "-1" } } },
     { "aTenthAfterNineFreesTheDragonNineTicksLater", "front\n",

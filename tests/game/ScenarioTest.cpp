@@ -175,6 +175,14 @@ TEST(StartUp, AMissingSoundStopsTheStartUpAfterTheSoundsBeforeIt)
     expectNothingRuns(game);
 }
 
+TEST(StartUp, AMissingWordListMeansNoWindow)
+{
+    FixtureGame game("front\n", 1, { "WORDS" });
+    const std::string out = game.run("start");
+    EXPECT_EQ(out, "{\"event\":\"error\",\"text\":\"Resource WORDS not found.\"}\n");
+    EXPECT_FALSE(game.sim.hasWindow());
+}
+
 TEST(StartUp, AMissingPictureMeansNoWindow)
 {
     FixtureGame game("front\n", 1, { "imgRat" });

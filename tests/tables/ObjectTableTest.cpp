@@ -57,6 +57,36 @@ TEST_F(ObjectTableTest, AStaticOwningTableFreesOnDeleteReusesTheHoleAndFreesTheR
     EXPECT_EQ(tally().alive, 0);
 }
 
+// A descendant in the manner of a sound bank: owning, static, and with a
+// destructor of its own that runs before the table frees its objects.
+class TBankLike : public TObjectTable {
+public:
+    explicit TBankLike(std::vector<std::string>& log)
+        : TObjectTable(OwningTag {}, nullptr)
+        , m_log(log)
+    {
+        SetStatic(true);
+    }
+    ~TBankLike() override { m_log.push_back("bank stopped with " + std::to_string(LiveCount()) + " items"); }
+
+private:
+    std::vector<std::string>& m_log;
+};
+
+TEST_F(ObjectTableTest, ADescendantsOwnDestructorRunsBeforeTheObjectsAreFreed)
+{
+    std::vector<std::string> log;
+    {
+        TBankLike bank(log);
+        for (int i = 0; i < 3; ++i) {
+            TObject* object = new TTestItem(i);
+            EXPECT_EQ(bank.Add(&object), i);
+        }
+    }
+    EXPECT_EQ(log, (std::vector<std::string> { "bank stopped with 3 items" }));
+    EXPECT_EQ(tally().destroyed, (std::vector<std::int32_t> { 0, 1, 2 }));
+}
+
 TEST_F(ObjectTableTest, ANonOwningTableNeverFreesAnObject)
 {
     TTestItem a(1), b(2), c(3);
