@@ -7,6 +7,7 @@
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/PlatformStart.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtAudioOutput.h"
 #include "platform/qt/TfMainEvents.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
@@ -28,6 +29,7 @@ namespace {
 
 const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
+const char* const desktopEntryName = "org.kelvaro.Kelvaro";
 constexpr int mainBlockFailureExitCode = 1;
 
 // What the platform module holds: the application object and the services the
@@ -42,6 +44,9 @@ void startPlatformModule(Platform& platform, int& argc, char** argv)
 {
     platform.application = startPlatform(argc, argv);
     platform.application->setApplicationName(QString::fromUtf8(applicationTitle));
+    // The desktop entry the program is launched by, and the icon its boxes show.
+    platform.application->setDesktopFileName(QString::fromUtf8(desktopEntryName));
+    platform.application->setWindowIcon(programIcon());
     platform.application->setExceptionHandler([](QObject* sender, std::exception_ptr error) {
         applicationObject().handleException(sender, error);
     });
