@@ -65,6 +65,8 @@ bool HelpViewer::open(int context)
         m_window->setWindowTitle(windowTitle);
         m_window->setOpenExternalLinks(true);
         m_window->resize(windowSize);
+        // Closing the game's window ends the program even while help is open.
+        m_window->setAttribute(Qt::WA_QuitOnClose, false);
     }
     m_window->setHtml(QString::fromUtf8(content));
     m_window->show();

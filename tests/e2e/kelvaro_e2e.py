@@ -292,6 +292,12 @@ class Game:
     def alive(self):
         return self.process.poll() is None
 
+    def wait_for_exit(self, timeout=10):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program was still running {timeout} s after it was told to close")
+
 
 def stop_process(process, grace=5):
     if process.poll() is not None:

@@ -18,7 +18,10 @@ def body(session):
     x, y, width, height = session.geometry(viewer)
     check(width > 200 and height > 200, f"the help window is only {width}x{height}")
     check(game.alive(), "the program ended")
-    game.process.terminate()
+    # The Exit button ends the program, help window and all.
+    game.click(528 + 36, 352 + 16)
+    code = game.wait_for_exit()
+    check(code == 0, f"the program ended with {code}")
 
     program = session.stage_program(folder="without-help", words=["zebra"])
     os.remove(os.path.join(os.path.dirname(program), "Kelvaro.HLP"))

@@ -71,7 +71,7 @@ def body(session):
 
     # The Exit button has the keyboard: its accelerator E alone closes the program.
     game.key("e")
-    code = game.process.wait(10)
+    code = game.wait_for_exit()
     check(code == 0, f"the program ended with {code} after E")
 
 
