@@ -15,12 +15,12 @@ class Bitmap32;
 // A colour as the window stores it: 0x00RRGGBB.
 using TColor = std::uint32_t;
 namespace Colors {
-    inline constexpr TColor black = 0x000000;
-    inline constexpr TColor red = 0xFF0000;
-    inline constexpr TColor green = 0x008000;
-    inline constexpr TColor grey = 0x808080;
-    inline constexpr TColor navy = 0x000080;
-}
+inline constexpr TColor black = 0x000000;
+inline constexpr TColor red = 0xFF0000;
+inline constexpr TColor green = 0x008000;
+inline constexpr TColor grey = 0x808080;
+inline constexpr TColor navy = 0x000080;
+} // namespace Colors
 
 enum class Bevel { Raised, Lowered };
 

@@ -125,6 +125,22 @@ void TBaseTable::setLink(std::int32_t index, std::int32_t link)
     std::memcpy(ItemPtr(index), &link, sizeof link);
 }
 
+std::int32_t TBaseTable::previousHole(std::int32_t index) const
+{
+    std::int32_t i = index - 1;
+    while (i >= 0) {
+        const std::uint8_t byte = m_freeBits[i / 8];
+        if (byte == 0 && i % 8 == 7) {
+            i -= 8;
+            continue;
+        }
+        if ((byte & (1u << (i % 8))) != 0)
+            return i;
+        --i;
+    }
+    return NoHole;
+}
+
 bool TBaseTable::IsFreeSlot(std::int32_t index) const
 {
     return index >= m_count || isHole(index);
@@ -309,30 +325,24 @@ void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
             if (m_freeHead == first) {
                 m_freeHead = NoHole;
             } else {
-                std::int32_t hole = m_freeHead;
-                while (hole != NoHole && linkOf(hole) != first)
-                    hole = linkOf(hole);
-                if (hole != NoHole)
-                    setLink(hole, NoHole);
+                // The chain is ascending: the hole that links to the first
+                // dropped one is the nearest hole below it.
+                const std::int32_t last = previousHole(first);
+                if (last != NoHole)
+                    setLink(last, NoHole);
             }
         }
     } else {
-        // The holes below each new hole are walked once: the new holes come
-        // in ascending order, so the walk goes on from where it stopped.
-        std::int32_t before = NoHole;
-        std::int32_t after = m_freeHead;
+        // Each new hole is linked in after the nearest hole below it, which
+        // the bitmap finds without walking the chain from its head.
         for (std::int32_t k = index; k < index + n; ++k) {
-            while (after != NoHole && after < k) {
-                before = after;
-                after = linkOf(after);
-            }
-            setLink(k, after);
+            const std::int32_t before = previousHole(k);
+            setLink(k, before == NoHole ? m_freeHead : linkOf(before));
             if (before == NoHole)
                 m_freeHead = k;
             else
                 setLink(before, k);
             setHoleBit(k, true);
-            before = k;
         }
     }
     if (m_static)
@@ -410,14 +420,8 @@ std::int32_t TBaseTable::Compare(const void*, const void*) const
 bool TBaseTable::Find(const void* item, std::int32_t& index)
 {
     if (!m_sorted) {
-        index = NoHole;
-        for (std::int32_t i = 0; i < m_count; ++i) {
-            if (!isHole(i) && blocksEqual(item, ItemPtr(i), m_itemSize)) {
-                index = i;
-                return true;
-            }
-        }
-        return false;
+        index = scanFrom(0, item);
+        return index != NoHole;
     }
     index = m_count;
     if (m_count == 0) {
@@ -462,10 +466,33 @@ bool TBaseTable::FindNext(const void* item, std::int32_t& index)
     ++index;
     if (m_sorted)
         return Compare(ItemPtr(index), item) == 0;
-    for (; index < m_count; ++index)
-        if (!isHole(index) && blocksEqual(ItemPtr(index), item, m_itemSize))
-            return true;
-    return false;
+    const std::int32_t found = scanFrom(index, item);
+    index = found == NoHole ? m_count : found;
+    return found != NoHole;
+}
+
+std::int32_t TBaseTable::scanFrom(std::int32_t from, const void* item) const
+{
+    // The common item sizes get a comparison of fixed length, which the
+    // compiler turns into a load and a compare instead of a call.
+    auto scan = [&](auto equal) {
+        const auto* slot
+            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * m_stride;
+        for (std::int32_t i = from; i < m_count; ++i, slot += m_stride)
+            if (equal(slot) && !isHole(i))
+                return i;
+        return NoHole;
+    };
+    switch (m_itemSize) {
+    case 4:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 4) == 0; });
+    case 8:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 8) == 0; });
+    case 16:
+        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 16) == 0; });
+    default:
+        return scan([this, item](const std::uint8_t* slot) { return blocksEqual(slot, item, m_itemSize); });
+    }
 }
 
 std::int32_t TBaseTable::IndexOf(const void* item)
@@ -576,8 +603,14 @@ void TBaseTable::SetSorted(bool sorted)
         return;
     m_sorted = sorted;
     if (sorted) {
-        SetStatic(false);
-        Sort();
+        // A table that could not be sorted does not claim to be.
+        try {
+            SetStatic(false);
+            Sort();
+        } catch (...) {
+            m_sorted = false;
+            throw;
+        }
     } else {
         SetUnique(false);
     }
@@ -590,7 +623,12 @@ void TBaseTable::SetUnique(bool unique)
     m_unique = unique;
     if (!unique)
         return;
-    SetSorted(true);
+    try {
+        SetSorted(true);
+    } catch (...) {
+        m_unique = false;
+        throw;
+    }
     std::int32_t i = 0;
     while (i + 1 < m_count) {
         if (Compare(ItemPtr(i), ItemPtr(i + 1)) == 0)
@@ -669,9 +707,9 @@ void TBaseTable::Store(TStorage& storage)
     }
 }
 
-void TBaseTable::CheckLoadedCount(TStorage&, std::int32_t, std::int32_t liveCount)
+void TBaseTable::CheckLoadedCount(TStorage&, std::int32_t count, std::int32_t)
 {
-    if (liveCount > MaxLoadedSlotsWithoutData)
+    if (static_cast<std::int64_t>(count) * m_stride > MaxLoadedBytesWithoutData)
         corrupt("too many slots for a table that stores no items");
 }
 
@@ -728,6 +766,11 @@ void TBaseTable::Load(TStorage& storage)
     SetItemSize(LoadedItemSize(itemSize));
     m_delta = delta;
     CheckLoadedCount(storage, count, liveCount);
+    // Every growth of the table allocates a whole step of slots; a stored step
+    // may not make a small image claim (now or at its next insertion) a block
+    // out of all proportion to it.
+    if (static_cast<std::int64_t>(delta) * m_stride > MaxLoadedGrowthBytes)
+        corrupt("growth step too large for the table");
     SetCount(count);
     if (isStatic) {
         m_freeHead = holes.empty() ? NoHole : holes.front();
@@ -760,6 +803,10 @@ void TBaseTable::assignBaseTo(TBaseTable& dest, bool sorted) const
     dest.m_keepCapacity = m_keepCapacity;
     dest.m_maxCount = m_maxCount;
     dest.SetItemSize(m_itemSize);
+    // SetItemSize chooses a growth step of its own for a new item size; the
+    // copy keeps the source's. The destination holds no block yet, so the
+    // step can be set without re-allocating.
+    dest.m_delta = m_delta;
     dest.SetCount(m_count);
     if (m_static) {
         dest.m_freeHead = m_freeHead;

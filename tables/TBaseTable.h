@@ -119,6 +119,8 @@ protected:
     void ClearForDestruction() noexcept;
 
     bool isHole(std::int32_t index) const;
+    // Static only: the nearest hole below index, or -1.
+    std::int32_t previousHole(std::int32_t index) const;
     void setHoleBit(std::int32_t index, bool hole);
     std::int32_t linkOf(std::int32_t index) const;
     void setLink(std::int32_t index, std::int32_t link);
@@ -130,6 +132,8 @@ private:
     std::int64_t capacityFor(std::int64_t n, std::int64_t delta) const;
     static std::size_t bitmapBytes(std::int64_t slots) { return static_cast<std::size_t>((slots + 7) / 8); }
     void relayStride(std::int32_t newStride);
+    // The first live slot from index from on whose bytes equal item, or -1.
+    std::int32_t scanFrom(std::int32_t from, const void* item) const;
     void quickSort(std::int32_t l, std::int32_t r, void* pivot);
 
     std::uint16_t m_delta = 0; // at least 1 once constructed or loaded

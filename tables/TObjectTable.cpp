@@ -161,14 +161,15 @@ std::uint16_t TObjectTable::LoadedItemSize(std::uint16_t) const
     return static_cast<std::uint16_t>(sizeof(TObject*));
 }
 
-void TObjectTable::CheckLoadedCount(TStorage& storage, std::int32_t, std::int32_t liveCount)
+void TObjectTable::CheckLoadedCount(TStorage& storage, std::int32_t count, std::int32_t liveCount)
 {
     // Every item takes at least one byte under AllowNil (its presence byte or
     // the nil class index); without AllowNil an item of an item class may take
-    // none, and only the fixed bound applies.
+    // none, and only the fixed bound on the block applies.
     const std::int64_t remaining = storage.RemainingBytes();
-    const bool fits
-        = liveCount <= remaining || (storage.AllowNil() == 0 && liveCount <= MaxLoadedSlotsWithoutData);
+    const bool fits = liveCount <= remaining
+        || (storage.AllowNil() == 0
+            && static_cast<std::int64_t>(count) * Stride() <= MaxLoadedBytesWithoutData);
     if (!fits)
         throw EReadError("Stored object table is corrupt: more items than the data can hold");
 }

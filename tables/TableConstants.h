@@ -22,9 +22,11 @@ inline constexpr std::uint16_t DataTableVersion = 1;
 inline constexpr std::uint16_t ObjectTableVersion = 1;
 
 // A stored table whose items occupy no bytes of the image (a pointer table,
-// or an object table whose item class writes nothing) cannot be bounded by the
-// image's size; its count is bounded by this many slots instead.
-inline constexpr std::int32_t MaxLoadedSlotsWithoutData = 1 << 20;
+// or an object table whose item class may write nothing) cannot be bounded by
+// the image's size; its slot block is bounded by this many bytes instead.
+inline constexpr std::int64_t MaxLoadedBytesWithoutData = 1 << 20;
+// A stored growth step may span at most this many bytes of slots.
+inline constexpr std::int64_t MaxLoadedGrowthBytes = 1 << 20;
 
 // Storages.
 inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };

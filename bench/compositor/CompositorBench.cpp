@@ -1,0 +1,177 @@
+// One tick's composing of the scene (clear, the four masked draws at the
+// start-of-game positions with the program's own pictures, present), beside a
+// plain memcpy of as many bytes as the scene and the sprites hold, and beside the
+// same composing done by QPainter's raster operations on QImage.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "assets/Resources.h"
+#include "game/SceneConstants.h"
+#include "game/ScenePictures.h"
+#include "game/TfMain.h"
+#include "game/WaveBank.h"
+#include "platform/headless/HeadlessWindow.h"
+
+namespace {
+
+using namespace kelvaro;
+
+class SilentWaveBank final : public WaveBank {
+public:
+    std::uint16_t addWave(std::string_view, const ResourceModule&) override { return m_count++; }
+    void playWave(std::uint16_t) override { }
+    void playWaveNoStop(std::uint16_t) override { }
+    void stopWave() override { }
+
+private:
+    std::uint16_t m_count = 0;
+};
+
+// The main window after its start-up, with the seated dragon of a new game.
+struct StartedWindow {
+    StartedWindow()
+        : form(window, programModule(), waves)
+    {
+        form.FormCreate();
+        form.FormActivate();
+        if (!form.started())
+            throw std::runtime_error("the start-up failed");
+        form.ActorIndex = scene::seatedDragon;
+        form.ActorX = scene::cagedActorX[scene::seatedDragon];
+    }
+    HeadlessWindow window;
+    SilentWaveBank waves;
+    TfMain form;
+};
+
+struct Sprite {
+    Picture image;
+    Picture mask;
+    int x;
+    int y;
+    int top;
+    int height;
+};
+
+// The four draws of a start-of-game tick, in their order.
+std::vector<Sprite> startSprites(const ScenePictures& p)
+{
+    const auto frameTop
+        = [&](Picture image, int frame, int height) { return p[image].height() - (frame + 1) * height; };
+    return {
+        { Picture::imgWizard1, Picture::mskWizard1, scene::wizardX, scene::wizardY,
+            frameTop(Picture::imgWizard1, 0, scene::wizardFrameHeight), scene::wizardFrameHeight },
+        { Picture::imgDragon1, Picture::mskDragon1, scene::cagedActorX[0], scene::actorStartY,
+            frameTop(Picture::imgDragon1, 0, scene::dragonFrameHeight), scene::dragonFrameHeight },
+        { Picture::imgCage, Picture::mskCage, scene::cageX, scene::cageStartY, 0,
+            p[Picture::imgCage].height() },
+        { Picture::imgchain, Picture::mskChain, scene::cageX + scene::chainOffsetX,
+            scene::cageStartY + scene::chainOffsetY, 0, p[Picture::imgchain].height() },
+    };
+}
+
+std::size_t sceneAndSpriteBytes(const ScenePictures& p)
+{
+    std::size_t bytes = static_cast<std::size_t>(scene::sceneWidth) * scene::sceneHeight * 4;
+    for (const Sprite& s : startSprites(p))
+        bytes += static_cast<std::size_t>(p[s.image].width()) * s.height * 4;
+    return bytes;
+}
+
+QImage toQImage(const Bitmap32& bitmap)
+{
+    QImage image(bitmap.width(), bitmap.height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.height(); ++y)
+        std::memcpy(image.scanLine(y), bitmap.row(y), static_cast<std::size_t>(bitmap.width()) * 4);
+    return image;
+}
+
+void BM_ComposeTick(benchmark::State& state)
+{
+    StartedWindow w;
+    for (auto _ : state) {
+        w.form.ClearWorkImage();
+        w.form.DrawScene();
+        w.form.PresentWorkImage();
+        benchmark::DoNotOptimize(w.form.sceneImage().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(w.form.pictures())));
+}
+BENCHMARK(BM_ComposeTick);
+
+void BM_MemcpySameBytes(benchmark::State& state)
+{
+    const ScenePictures pictures(programModule());
+    const std::size_t bytes = sceneAndSpriteBytes(pictures);
+    std::vector<std::uint8_t> from(bytes, 0x5A);
+    std::vector<std::uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_MemcpySameBytes);
+
+void BM_QPainterRasterOps(benchmark::State& state)
+{
+    StartedWindow w;
+    const ScenePictures& p = w.form.pictures();
+    const std::vector<Sprite> sprites = startSprites(p);
+    std::vector<QImage> images;
+    std::vector<QImage> masks;
+    for (const Sprite& s : sprites) {
+        images.push_back(toQImage(p[s.image]));
+        masks.push_back(toQImage(p[s.mask]));
+    }
+    QImage work(scene::sceneWidth, scene::sceneHeight, QImage::Format_RGB32);
+    QImage visible(scene::sceneWidth, scene::sceneHeight, QImage::Format_RGB32);
+    const auto compose = [&] {
+        work.fill(Qt::white);
+        {
+            QPainter painter(&work);
+            for (std::size_t i = 0; i < sprites.size(); ++i) {
+                const Sprite& s = sprites[i];
+                const QRect band(0, s.top, masks[i].width(), s.height);
+                painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+                painter.drawImage(QPoint(s.x, s.y), masks[i], band);
+                painter.setCompositionMode(QPainter::RasterOp_SourceOrDestination);
+                painter.drawImage(QPoint(s.x, s.y), images[i], band);
+            }
+        }
+        QPainter present(&visible);
+        present.setCompositionMode(QPainter::CompositionMode_Source);
+        present.drawImage(QPoint(0, 0), work);
+    };
+    // Both ways must give the same picture, or the comparison means nothing.
+    compose();
+    w.form.ClearWorkImage();
+    w.form.DrawScene();
+    w.form.PresentWorkImage();
+    const Bitmap32& ours = w.form.sceneImage();
+    for (int y = 0; y < ours.height(); ++y)
+        if (std::memcmp(visible.constScanLine(y), ours.row(y), static_cast<std::size_t>(ours.width()) * 4)
+            != 0) {
+            state.SkipWithError("QPainter composed a different scene");
+            return;
+        }
+    for (auto _ : state) {
+        compose();
+        benchmark::DoNotOptimize(visible.constBits());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(p)));
+}
+BENCHMARK(BM_QPainterRasterOps);
+
+} // namespace
+
+BENCHMARK_MAIN();

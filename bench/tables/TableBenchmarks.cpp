@@ -1,0 +1,426 @@
+// The tables beside the nearest standard container doing the same work, on
+// 4-byte and 16-byte items. Each pair of benchmarks has the same name but for
+// its last word (Table or Std), so that the output reads as ratios.
+//
+// Sizes run from 1e3 to 1e6 items, except where the work grows with the
+// square of the count (inserting at the front of an unsorted table, and
+// inserting into a sorted table or vector), which stop at 1e4 and 1e5.
+
+#include "tables/TDataTable.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+using namespace kelvaro;
+
+constexpr std::int64_t MinItems = 1000;
+constexpr std::int64_t MaxItems = 1000000;
+constexpr std::int64_t MaxSquareItems = 10000;
+constexpr std::int64_t MaxSortedInsertItems = 100000;
+constexpr int LookupsPerIteration = 4096;
+constexpr int ScansPerIteration = 16;
+constexpr unsigned Seed = 20261218;
+
+struct Item4 {
+    std::int32_t key;
+};
+struct Item16 {
+    std::int32_t key;
+    std::int32_t payload[3];
+};
+
+template <class Item> bool operator<(const Item& a, const Item& b)
+{
+    return a.key < b.key;
+}
+template <class Item> bool operator==(const Item& a, const Item& b)
+{
+    return std::memcmp(&a, &b, sizeof(Item)) == 0;
+}
+
+// A data table ordered by the item's key.
+template <class Item> class KeyTable : public TDataTable {
+public:
+    KeyTable()
+        : TDataTable(sizeof(Item))
+    {
+    }
+    std::int32_t Compare(const void* a, const void* b) const override
+    {
+        const std::int32_t x = static_cast<const Item*>(a)->key;
+        const std::int32_t y = static_cast<const Item*>(b)->key;
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+};
+
+template <class Item> std::vector<Item> randomItems(std::int64_t n, std::int32_t range = 0x7FFFFFFF)
+{
+    std::mt19937 generator(Seed);
+    std::uniform_int_distribution<std::int32_t> draw(0, range);
+    std::vector<Item> items(static_cast<std::size_t>(n));
+    for (auto& item : items) {
+        std::memset(&item, 0, sizeof item);
+        item.key = draw(generator);
+    }
+    return items;
+}
+
+template <class Item> std::vector<Item> distinctItems(std::int64_t n)
+{
+    std::vector<Item> items = randomItems<Item>(n);
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i].key = static_cast<std::int32_t>(i * 2654435761u % 0x7FFFFFFF);
+    std::sort(items.begin(), items.end());
+    items.erase(
+        std::unique(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key == b.key; }),
+        items.end());
+    std::shuffle(items.begin(), items.end(), std::mt19937(Seed));
+    return items;
+}
+
+void setItems(benchmark::State& state, std::int64_t perIteration)
+{
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * perIteration);
+}
+
+// ---- Add (append) ----
+
+template <class Item> void Add_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        KeyTable<Item> table;
+        for (const Item& item : items)
+            table.Add(&item);
+        benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void Add_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::vector<Item> vector;
+        for (const Item& item : items)
+            vector.push_back(item);
+        benchmark::DoNotOptimize(vector.data());
+    }
+    setItems(state, state.range(0));
+}
+
+// ---- Insert at the front of an unsorted table ----
+
+template <class Item> void InsertFront_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        KeyTable<Item> table;
+        for (const Item& item : items)
+            table.Insert(0, &item);
+        benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void InsertFront_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::vector<Item> vector;
+        for (const Item& item : items)
+            vector.insert(vector.begin(), item);
+        benchmark::DoNotOptimize(vector.data());
+    }
+    setItems(state, state.range(0));
+}
+
+// ---- Insert into a sorted table (Add goes where the order puts it) ----
+
+template <class Item> void SortedInsert_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        KeyTable<Item> table;
+        table.SetSorted(true);
+        for (const Item& item : items)
+            table.Add(&item);
+        benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void SortedInsert_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::vector<Item> vector;
+        for (const Item& item : items)
+            vector.insert(std::lower_bound(vector.begin(), vector.end(), item), item);
+        benchmark::DoNotOptimize(vector.data());
+    }
+    setItems(state, state.range(0));
+}
+
+// ---- Insert into a unique table, beside std::set ----
+
+template <class Item> void UniqueInsert_Table(benchmark::State& state)
+{
+    const auto items = distinctItems<Item>(state.range(0));
+    for (auto _ : state) {
+        KeyTable<Item> table;
+        table.SetUnique(true);
+        for (const Item& item : items)
+            table.Add(&item);
+        benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, static_cast<std::int64_t>(items.size()));
+}
+
+template <class Item> void UniqueInsert_Std(benchmark::State& state)
+{
+    const auto items = distinctItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::set<Item> set;
+        for (const Item& item : items)
+            set.insert(item);
+        benchmark::DoNotOptimize(set.size());
+    }
+    setItems(state, static_cast<std::int64_t>(items.size()));
+}
+
+// ---- Delete half of a static table and fill the holes again ----
+
+template <class Item> void HoleReuse_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    table.SetStatic(true);
+    for (const Item& item : items)
+        table.Add(&item);
+    const auto n = static_cast<std::int32_t>(items.size());
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < n - 1; i += 2)
+            table.Delete(i);
+        for (std::int32_t i = 0; i < n - 1; i += 2)
+            benchmark::DoNotOptimize(table.Add(&items[static_cast<std::size_t>(i)]));
+    }
+    setItems(state, state.range(0));
+}
+
+// The standard equivalent keeps indices stable with a vector and a stack of
+// free indices.
+template <class Item> void HoleReuse_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    std::vector<Item> vector(items);
+    std::vector<std::int32_t> freeSlots;
+    const auto n = static_cast<std::int32_t>(items.size());
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < n - 1; i += 2)
+            freeSlots.push_back(i);
+        for (std::int32_t i = 0; i < n - 1; i += 2) {
+            const std::int32_t slot = freeSlots.back();
+            freeSlots.pop_back();
+            vector[static_cast<std::size_t>(slot)] = items[static_cast<std::size_t>(i)];
+            benchmark::DoNotOptimize(slot);
+        }
+    }
+    setItems(state, state.range(0));
+}
+
+// ---- Find in a sorted table ----
+
+template <class Item> void SortedFind_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    for (const Item& item : items)
+        table.Add(&item);
+    table.SetSorted(true);
+    const auto keys = randomItems<Item>(LookupsPerIteration);
+    for (auto _ : state) {
+        for (const Item& key : keys) {
+            std::int32_t index = 0;
+            benchmark::DoNotOptimize(table.Find(&key, index));
+            benchmark::DoNotOptimize(index);
+        }
+    }
+    setItems(state, LookupsPerIteration);
+}
+
+template <class Item> void SortedFind_Std(benchmark::State& state)
+{
+    auto vector = randomItems<Item>(state.range(0));
+    std::sort(vector.begin(), vector.end());
+    const auto keys = randomItems<Item>(LookupsPerIteration);
+    for (auto _ : state) {
+        for (const Item& key : keys)
+            benchmark::DoNotOptimize(std::lower_bound(vector.begin(), vector.end(), key));
+    }
+    setItems(state, LookupsPerIteration);
+}
+
+template <class Item> void UniqueFind_Table(benchmark::State& state)
+{
+    const auto items = distinctItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    for (const Item& item : items)
+        table.Add(&item);
+    // Filled unsorted and then made unique: one sort instead of n insertions.
+    table.SetUnique(true);
+    for (auto _ : state) {
+        for (int i = 0; i < LookupsPerIteration; ++i) {
+            std::int32_t index = 0;
+            benchmark::DoNotOptimize(table.Find(&items[static_cast<std::size_t>(i) % items.size()], index));
+        }
+    }
+    setItems(state, LookupsPerIteration);
+}
+
+template <class Item> void UniqueFind_Std(benchmark::State& state)
+{
+    const auto items = distinctItems<Item>(state.range(0));
+    const std::set<Item> set(items.begin(), items.end());
+    for (auto _ : state) {
+        for (int i = 0; i < LookupsPerIteration; ++i)
+            benchmark::DoNotOptimize(set.find(items[static_cast<std::size_t>(i) % items.size()]));
+    }
+    setItems(state, LookupsPerIteration);
+}
+
+// ---- Find in an unsorted table: a linear byte-wise scan ----
+
+template <class Item> void UnsortedFind_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    for (const Item& item : items)
+        table.Add(&item);
+    // Keys from the second half, so that each scan passes half the table or more.
+    std::vector<Item> keys;
+    for (int i = 0; i < ScansPerIteration; ++i)
+        keys.push_back(
+            items[items.size() / 2 + static_cast<std::size_t>(i) * (items.size() / 2) / ScansPerIteration]);
+    for (auto _ : state) {
+        for (const Item& key : keys) {
+            std::int32_t index = 0;
+            benchmark::DoNotOptimize(table.Find(&key, index));
+        }
+    }
+    setItems(state, ScansPerIteration);
+}
+
+template <class Item> void UnsortedFind_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    std::vector<Item> keys;
+    for (int i = 0; i < ScansPerIteration; ++i)
+        keys.push_back(
+            items[items.size() / 2 + static_cast<std::size_t>(i) * (items.size() / 2) / ScansPerIteration]);
+    for (auto _ : state) {
+        for (const Item& key : keys)
+            benchmark::DoNotOptimize(std::find(items.begin(), items.end(), key));
+    }
+    setItems(state, ScansPerIteration);
+}
+
+// ---- Sort ----
+
+template <class Item> void Sort_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    for (const Item& item : items)
+        table.Add(&item);
+    for (auto _ : state) {
+        std::memcpy(table.Data(), items.data(), items.size() * sizeof(Item));
+        table.Sort();
+        benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void Sort_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    std::vector<Item> vector(items);
+    for (auto _ : state) {
+        std::memcpy(vector.data(), items.data(), items.size() * sizeof(Item));
+        std::sort(vector.begin(), vector.end());
+        benchmark::DoNotOptimize(vector.data());
+    }
+    setItems(state, state.range(0));
+}
+
+// ---- Iterate ----
+
+template <class Item> void Iterate_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    KeyTable<Item> table;
+    for (const Item& item : items)
+        table.Add(&item);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        table.ForEach([&](void* item) {
+            sum += static_cast<const Item*>(item)->key;
+            return false;
+        });
+        benchmark::DoNotOptimize(sum);
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void Iterate_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const Item& item : items)
+            sum += item.key;
+        benchmark::DoNotOptimize(sum);
+    }
+    setItems(state, state.range(0));
+}
+
+#define KELVARO_PAIR(name, maxItems)                                                                         \
+    BENCHMARK_TEMPLATE(name##_Table, Item4)                                                                  \
+        ->RangeMultiplier(10)                                                                                \
+        ->Range(MinItems, maxItems)                                                                          \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Std, Item4)                                                                    \
+        ->RangeMultiplier(10)                                                                                \
+        ->Range(MinItems, maxItems)                                                                          \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Table, Item16)                                                                 \
+        ->RangeMultiplier(10)                                                                                \
+        ->Range(MinItems, maxItems)                                                                          \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Std, Item16)                                                                   \
+        ->RangeMultiplier(10)                                                                                \
+        ->Range(MinItems, maxItems)                                                                          \
+        ->Unit(benchmark::kMicrosecond)
+
+KELVARO_PAIR(Add, MaxItems);
+KELVARO_PAIR(InsertFront, MaxSquareItems);
+KELVARO_PAIR(SortedInsert, MaxSortedInsertItems);
+KELVARO_PAIR(UniqueInsert, MaxSortedInsertItems);
+KELVARO_PAIR(HoleReuse, MaxItems);
+KELVARO_PAIR(SortedFind, MaxItems);
+KELVARO_PAIR(UniqueFind, MaxItems);
+KELVARO_PAIR(UnsortedFind, MaxItems);
+KELVARO_PAIR(Sort, MaxItems);
+KELVARO_PAIR(Iterate, MaxItems);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,161 @@
+#include "game/SceneComposer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "game/SpriteRuns.h"
+
+namespace kelvaro {
+
+namespace {
+void blend(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink,
+    const std::uint32_t* __restrict hole, std::int32_t begin, std::int32_t end)
+{
+    for (std::int32_t column = begin; column < end; ++column)
+        out[column] = (out[column] & hole[column]) | ink[column];
+}
+// A colour whose four bytes are equal (white above all) is filled with the C
+// library's memset, which uses the widest stores the processor has.
+void fillPixels(std::uint32_t* out, std::int32_t count, std::uint32_t color)
+{
+    const auto byte = static_cast<std::uint8_t>(color);
+    if (color == byte * 0x01010101U)
+        std::memset(out, byte, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+    else
+        std::fill(out, out + count, color);
+}
+} // namespace
+
+SceneComposer::SceneComposer()
+{
+    m_pending.reserve(pendingRoom);
+}
+
+void SceneComposer::resize(std::int32_t width, std::int32_t height)
+{
+    m_pending.clear();
+    m_contentInScene = false;
+    m_work = Bitmap32(width, height);
+    m_row.assign(static_cast<std::size_t>(m_work.width()), Bitmap32::white);
+}
+
+void SceneComposer::note(const Operation& operation)
+{
+    if (m_pending.size() == pendingRoom)
+        image();
+    m_pending.push_back(operation);
+}
+
+void SceneComposer::fill(std::uint32_t color)
+{
+    // A fill covers everything noted before it.
+    m_pending.clear();
+    Operation operation;
+    operation.isFill = true;
+    operation.color = color;
+    operation.rowEnd = m_work.height();
+    note(operation);
+}
+
+void SceneComposer::draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
+    const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height)
+{
+    // Clip in 64 bits so that no position, however far off, can overflow.
+    std::int64_t top = std::max<std::int64_t>(0, -static_cast<std::int64_t>(sourceTop));
+    std::int64_t bottom = std::min<std::int64_t>(
+        height, static_cast<std::int64_t>(std::min(image.height(), mask.height())) - sourceTop);
+    std::int64_t left = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
+    std::int64_t right = std::min<std::int64_t>(width, std::min(image.width(), mask.width()));
+    top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
+    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_work.height()) - y);
+    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_work.width()) - x);
+    if (left >= right || top >= bottom)
+        return;
+    Operation operation;
+    operation.image = &image;
+    operation.mask = &mask;
+    operation.runs = runs;
+    operation.x = x;
+    operation.sourceRowAtZero = sourceTop - y;
+    operation.rowBegin = static_cast<std::int32_t>(y + top);
+    operation.rowEnd = static_cast<std::int32_t>(y + bottom);
+    operation.left = static_cast<std::int32_t>(left);
+    operation.right = static_cast<std::int32_t>(right);
+    note(operation);
+}
+
+void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
+{
+    for (const Operation& op : m_pending) {
+        if (row < op.rowBegin || row >= op.rowEnd)
+            continue;
+        if (op.isFill) {
+            fillPixels(out, m_work.width(), op.color);
+            continue;
+        }
+        const std::int32_t sourceRow = op.sourceRowAtZero + row;
+        std::uint32_t* const at = out + op.x;
+        const std::uint32_t* const ink = op.image->row(sourceRow);
+        const std::uint32_t* const hole = op.mask->row(sourceRow);
+        if (op.runs == nullptr) {
+            blend(at, ink, hole, op.left, op.right);
+            continue;
+        }
+        for (const SpriteRuns::Run& run : op.runs->row(sourceRow)) {
+            const std::int32_t begin = std::max(run.begin, op.left);
+            const std::int32_t end = std::min(run.end, op.right);
+            if (begin >= end)
+                continue;
+            if (run.kind == SpriteRuns::Kind::White)
+                fillPixels(at + begin, end - begin, Bitmap32::white);
+            else if (run.kind == SpriteRuns::Kind::Blend)
+                blend(at, ink, hole, begin, end);
+        }
+    }
+}
+
+void SceneComposer::present(Bitmap32& scene)
+{
+    const std::int32_t width = m_work.width();
+    const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    if (scene.width() != width || scene.height() != m_work.height()) {
+        const Bitmap32& work = image();
+        const std::int32_t rows = std::min(scene.height(), work.height());
+        const auto bytes = static_cast<std::size_t>(std::min(scene.width(), width)) * sizeof(std::uint32_t);
+        for (std::int32_t row = 0; row < rows; ++row)
+            std::memcpy(scene.row(row), work.row(row), bytes);
+        return;
+    }
+    // The rows start from the fill when the operations begin with one, else from
+    // the work image's content, which may be this very bitmap already.
+    // Each row is composed in a small buffer that stays in the processor's
+    // cache, then written out in one block copy, which streams to memory.
+    const bool fresh = startsWithFill();
+    std::uint32_t* const buffer = m_row.data();
+    for (std::int32_t row = 0; row < m_work.height(); ++row) {
+        if (!fresh)
+            std::memcpy(buffer, m_contentInScene ? m_scene->row(row) : m_work.row(row), rowBytes);
+        applyRow(buffer, row);
+        std::memcpy(scene.row(row), buffer, rowBytes);
+    }
+    m_pending.clear();
+    m_contentInScene = true;
+    m_scene = &scene;
+}
+
+const Bitmap32& SceneComposer::image() const
+{
+    if (m_contentInScene) {
+        std::memcpy(m_work.data(), m_scene->data(),
+            static_cast<std::size_t>(m_work.width()) * m_work.height() * sizeof(std::uint32_t));
+        m_contentInScene = false;
+    }
+    if (!m_pending.empty()) {
+        for (std::int32_t row = 0; row < m_work.height(); ++row)
+            applyRow(m_work.row(row), row);
+        m_pending.clear();
+    }
+    return m_work;
+}
+
+} // namespace kelvaro

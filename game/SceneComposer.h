@@ -1,0 +1,78 @@
+#pragma once
+
+// The work image and the way a tick's drawing reaches it. The clear and the
+// masked draws of a tick are noted as they are asked for and carried out
+// together when the work image is presented: row by row, every noted operation
+// in its order, straight into the scene image's row. Every pixel goes through
+// exactly the operations, in exactly the order, that drawing them one after the
+// other would apply, so the pictures are the same; only the memory traffic is
+// far less. After a present the work image's content is the scene image's, so
+// it is only written out into its own bitmap when someone reads it (or when
+// too many operations are pending). Nothing is allocated per tick: the list of
+// noted operations keeps its room.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/Bitmap32.h"
+
+namespace kelvaro {
+
+class SpriteRuns;
+
+class SceneComposer {
+public:
+    SceneComposer();
+
+    // A new work image of that size, white.
+    void resize(std::int32_t width, std::int32_t height);
+    void fill(std::uint32_t color);
+    // Rows [sourceTop, sourceTop + height) of image through the same rows of mask,
+    // width columns wide, with the top-left corner at (x, y); runs, when given,
+    // are those of this image and mask. Clipped to the work image and to the pictures.
+    void draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
+        const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height);
+    // Carries out what is pending and copies the work image onto the scene image,
+    // which must have the work image's size.
+    void present(Bitmap32& scene);
+    std::int32_t width() const { return m_work.width(); }
+    std::int32_t height() const { return m_work.height(); }
+    // The work image with everything asked for so far carried out.
+    const Bitmap32& image() const;
+
+private:
+    struct Operation {
+        bool isFill = false;
+        std::uint32_t color = 0;
+        const Bitmap32* image = nullptr;
+        const Bitmap32* mask = nullptr;
+        const SpriteRuns* runs = nullptr;
+        // The destination's left column and the source row of the destination's row 0.
+        std::int32_t x = 0;
+        std::int32_t sourceRowAtZero = 0;
+        // Destination rows [rowBegin, rowEnd); source columns [left, right).
+        std::int32_t rowBegin = 0;
+        std::int32_t rowEnd = 0;
+        std::int32_t left = 0;
+        std::int32_t right = 0;
+    };
+
+    void note(const Operation& operation);
+    // Carries out the pending operations on one row of the work image's content.
+    void applyRow(std::uint32_t* out, std::int32_t row) const;
+    bool startsWithFill() const { return !m_pending.empty() && m_pending.front().isFill; }
+
+    // Pending operations never exceed this many; more are carried out at once.
+    static constexpr std::size_t pendingRoom = 32;
+
+    mutable Bitmap32 m_work;
+    mutable std::vector<Operation> m_pending;
+    // While set, the work image's content (before the pending operations) is that
+    // of the scene bitmap last presented to, and m_work's own pixels are stale.
+    mutable bool m_contentInScene = false;
+    mutable const Bitmap32* m_scene = nullptr;
+    // One row of the work image's width, where present composes.
+    std::vector<std::uint32_t> m_row;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,77 @@
+#pragma once
+
+// A window layer without a screen: it records everything the game sets, so that
+// kelvaro-sim and the tests can read the window's state back. Information boxes
+// go to a handler (the default closes them at once with OK).
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/SceneConstants.h"
+#include "game/WindowLayer.h"
+
+namespace kelvaro {
+
+class HeadlessWindow final : public WindowLayer {
+public:
+    struct Tile {
+        char32_t caption = 0;
+        bool enabled = true;
+        TColor captionColor = Colors::green;
+        Bevel bevel = Bevel::Raised;
+    };
+
+    // The controls start as they are at design time: the tiles enabled with green
+    // captions, the label "Kelvaro", the timer on, Sound ticked.
+    HeadlessWindow();
+
+    char32_t tileCaption(int n) const override;
+    void setTileEnabled(int n, bool enabled) override;
+    TColor tileCaptionColor(int n) const override;
+    void setTileCaptionColor(int n, TColor color) override;
+    void setTileBevel(int n, Bevel bevel) override;
+    std::u32string wordText() const override { return m_wordText; }
+    void setWordText(const std::u32string& text) override { m_wordText = text; }
+    void setTimerEnabled(bool on) override { m_timer = on; }
+    bool timerEnabled() const override { return m_timer; }
+    bool soundChecked() const override { return m_soundChecked; }
+    void setSoundChecked(bool checked) override { m_soundChecked = checked; }
+    void showInformation(const std::string& text) override;
+    void openHelp(int context) override { m_helpContexts.push_back(context); }
+    void sceneChanged(const Bitmap32& scene) override;
+    void closeWindow() override;
+
+    // Called with the text of every information box; returning closes the box.
+    void setInformationHandler(std::function<void(const std::string&)> handler);
+    // Called when the window is asked to close (the platform's close event).
+    void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
+
+    const Tile& tile(int n) const;
+    // The tile that carries the letter (A to Z, either case), or 0.
+    int tileFor(char32_t letter) const;
+    const std::vector<std::string>& informationTexts() const { return m_informationTexts; }
+    const std::vector<int>& helpContexts() const { return m_helpContexts; }
+    // The bitmap last presented, or nullptr before the first present.
+    const Bitmap32* scene() const { return m_scene; }
+    int scenePresents() const { return m_scenePresents; }
+    bool closed() const { return m_closed; }
+
+private:
+    Tile& at(int n);
+
+    std::array<Tile, scene::tileCount> m_tiles;
+    std::u32string m_wordText = U"Kelvaro";
+    bool m_timer = true;
+    bool m_soundChecked = true;
+    std::vector<std::string> m_informationTexts;
+    std::vector<int> m_helpContexts;
+    std::function<void(const std::string&)> m_informationHandler;
+    std::function<void()> m_closeHandler;
+    const Bitmap32* m_scene = nullptr;
+    int m_scenePresents = 0;
+    bool m_closed = false;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,35 @@
+#pragma once
+
+// The application object on Qt: every exception that escapes an event handler
+// (a click, a menu command, a tick, the window's creation or activation) is
+// caught while the event is dispatched and handed to one exception handler,
+// after which the event loop carries on.
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+namespace kelvaro {
+
+class KelvaroApplication final : public QApplication {
+    Q_OBJECT
+public:
+    using ExceptionHandler = std::function<void(QObject* sender, std::exception_ptr error)>;
+
+    KelvaroApplication(int& argc, char** argv);
+
+    // Without a handler, exceptions are written to standard error and dropped.
+    void setExceptionHandler(ExceptionHandler handler) { m_handler = std::move(handler); }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // Runs work outside any event (the window's creation, say) under the same handler.
+    void runGuarded(QObject* sender, const std::function<void()>& work);
+
+private:
+    void report(QObject* sender, std::exception_ptr error);
+
+    ExceptionHandler m_handler;
+};
+
+} // namespace kelvaro

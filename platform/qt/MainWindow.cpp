@@ -1,0 +1,364 @@
+#include "platform/qt/MainWindow.h"
+
+#include "platform/qt/CentredMessageBox.h"
+#include "platform/qt/LetterTile.h"
+#include "platform/qt/MainWindowEvents.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/SceneView.h"
+#include "platform/qt/WindowGeometry.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+
+namespace kelvaro {
+
+namespace {
+const QString title = QStringLiteral("Kelvaro");
+const QString informationCaption = QStringLiteral("Information");
+
+// The help contexts of the menu entries: the help viewer opens a topic by them.
+constexpr int helpContextGame = 4000;
+constexpr int helpContextSound = 5000;
+constexpr int helpContextHelp = 1;
+constexpr int helpContextAbout = 1000;
+
+QColor toQColor(TColor color)
+{
+    return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+        static_cast<int>(color & 0xFF));
+}
+
+TColor fromQColor(const QColor& color)
+{
+    return (static_cast<TColor>(color.red()) << 16) | (static_cast<TColor>(color.green()) << 8)
+        | static_cast<TColor>(color.blue());
+}
+
+QFont pixelFont(const QString& family, int pixels)
+{
+    QFont font(family);
+    font.setBold(true);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// Where a window's frame has its centre, from the frame's top left corner.
+QPoint frameCentre(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return { frame.width() / 2, frame.height() / 2 };
+}
+
+// CR LF, a lone LF and a lone CR each break a line of the box's text.
+QString plainLines(const std::string& utf8)
+{
+    QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(title);
+    const QIcon icon = programIcon();
+    if (!icon.isNull())
+        setWindowIcon(icon);
+    buildControls();
+    buildMenu();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(WindowGeometry::timerIntervalMs);
+    connect(m_timer, &QTimer::timeout, this, [this] {
+        if (m_events != nullptr)
+            m_events->Timer1Timer();
+    });
+    resize(WindowGeometry::clientWidth, WindowGeometry::clientHeight + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    QPalette buttonFace = client->palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    client->setPalette(buttonFace);
+    client->setAutoFillBackground(true);
+    client->setFont(pixelFont(QStringLiteral("Arial"), WindowGeometry::windowFontPixels));
+    client->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(client);
+
+    // Raised outside, lowered inside: a one-pixel ring of each.
+    auto* panel = new QFrame(client);
+    panel->setObjectName(QStringLiteral("pnlLeft"));
+    panel->setFrameStyle(QFrame::Box | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    panel->setGeometry(WindowGeometry::pnlLeft);
+
+    m_scene = new SceneView(panel);
+    m_scene->setObjectName(QStringLiteral("imgSpace"));
+    m_scene->setGeometry(WindowGeometry::imgSpace);
+
+    m_word = new QLabel(title, panel);
+    m_word->setObjectName(QStringLiteral("lblWord"));
+    m_word->setGeometry(WindowGeometry::lblWord);
+    m_word->setTextFormat(Qt::PlainText);
+    m_word->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_word->setWordWrap(false);
+    m_word->setFont(pixelFont(QStringLiteral("Comic Sans MS"), WindowGeometry::wordFontPixels));
+    QPalette navy = m_word->palette();
+    navy.setColor(QPalette::WindowText, toQColor(Colors::navy));
+    m_word->setPalette(navy);
+
+    m_exit = new QPushButton(QStringLiteral("&Exit"), client);
+    m_exit->setObjectName(QStringLiteral("btnExit"));
+    m_exit->setGeometry(WindowGeometry::btnExit);
+    m_exit->setFocusPolicy(Qt::StrongFocus);
+    // Enter on the focused button presses it, as Space does.
+    m_exit->setAutoDefault(true);
+    connect(m_exit, &QPushButton::clicked, this, [this] { post(&MainWindowEvents::btnExitClick); });
+    // The button takes no typed characters, so its accelerator works without Alt too.
+    for (const QKeySequence& key : { QKeySequence(Qt::Key_E), QKeySequence(Qt::SHIFT | Qt::Key_E) }) {
+        auto* accelerator = new QShortcut(key, this);
+        connect(accelerator, &QShortcut::activated, m_exit, &QPushButton::click);
+    }
+    m_exit->setFocus();
+
+    for (int n = WindowGeometry::firstTile; n <= WindowGeometry::lastTile; ++n) {
+        auto* tile = new LetterTile(static_cast<char32_t>(U'A' + (n - WindowGeometry::firstTile)), client);
+        tile->setObjectName(QStringLiteral("Panel%1").arg(n));
+        tile->setGeometry(WindowGeometry::tile(n));
+        tile->setCaptionColor(toQColor(Colors::green));
+        connect(tile, &LetterTile::clicked, this, [this, n] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, n] {
+                    if (m_events != nullptr)
+                        m_events->PanelClick(n);
+                },
+                Qt::QueuedConnection);
+        });
+        m_tiles[static_cast<std::size_t>(n - WindowGeometry::firstTile)] = tile;
+    }
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu* game = bar->addMenu(QStringLiteral("&Game"));
+    game->setObjectName(QStringLiteral("GameMenu"));
+    game->menuAction()->setProperty("helpContext", helpContextGame);
+    QAction* newGame = game->addAction(QStringLiteral("&New Game"));
+    newGame->setObjectName(QStringLiteral("New"));
+    newGame->setShortcut(QKeySequence(Qt::Key_F2));
+    newGame->setProperty("helpContext", helpContextGame);
+    connect(newGame, &QAction::triggered, this, [this] { post(&MainWindowEvents::NewClick); });
+
+    m_sound = game->addAction(QStringLiteral("&Sound"));
+    m_sound->setObjectName(QStringLiteral("Sound"));
+    m_sound->setCheckable(true);
+    m_sound->setChecked(true);
+    m_sound->setProperty("helpContext", helpContextSound);
+    connect(m_sound, &QAction::triggered, this, [this] {
+        // The handler toggles the mark itself, so the toolkit's own toggle is undone.
+        m_sound->setChecked(!m_sound->isChecked());
+        post(&MainWindowEvents::SoundClick);
+    });
+
+    QAction* exit = game->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("Exit1"));
+    exit->setProperty("helpContext", helpContextGame);
+    connect(exit, &QAction::triggered, this, [this] { post(&MainWindowEvents::Exit1Click); });
+
+    game->installEventFilter(this);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    help->menuAction()->setProperty("helpContext", helpContextHelp);
+    QAction* topics = help->addAction(QStringLiteral("Help &Topics"));
+    topics->setObjectName(QStringLiteral("HelpTopics"));
+    topics->setShortcut(QKeySequence(Qt::Key_F1));
+    topics->setProperty("helpContext", helpContextHelp);
+    connect(topics, &QAction::triggered, this, [this] { post(&MainWindowEvents::HelpTopicsClick); });
+
+    QAction* about = help->addAction(QStringLiteral("&About Kelvaro"));
+    about->setObjectName(QStringLiteral("About"));
+    about->setProperty("helpContext", helpContextAbout);
+    connect(about, &QAction::triggered, this, [this] { post(&MainWindowEvents::AboutClick); });
+    help->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 in an open menu asks for help on the highlighted entry, by its help context.
+    auto* menu = qobject_cast<QMenu*>(watched);
+    if (menu != nullptr && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        const QAction* entry = menu->activeAction() != nullptr ? menu->activeAction() : menu->menuAction();
+        const int context = entry->property("helpContext").toInt();
+        for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+             open = QApplication::activePopupWidget())
+            open->close();
+        if (m_helpOpener)
+            QMetaObject::invokeMethod(
+                this, [this, context] { m_helpOpener(context); }, Qt::QueuedConnection);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::attach(MainWindowEvents& events)
+{
+    m_events = &events;
+    m_events->FormCreate();
+}
+
+void MainWindow::showCentred()
+{
+    show();
+    // The program's window takes the keyboard at once, as a main window does
+    // when it is started, also where no window manager hands it over.
+    raise();
+    activateWindow();
+    // The frame's size is known once the window exists.
+    if (const QScreen* where = screen())
+        move(where->availableGeometry().center() - frameCentre(*this));
+    // Without a window manager the window may never be activated; the game's
+    // start-up sequence runs once, whichever of the two reaches it first.
+    post(&MainWindowEvents::FormActivate);
+}
+
+void MainWindow::post(void (MainWindowEvents::*handler)())
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, handler] {
+            if (m_events != nullptr)
+                (m_events->*handler)();
+        },
+        Qt::QueuedConnection);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        post(&MainWindowEvents::FormActivate);
+    // A modal box has closed: the window that owned it takes the keyboard
+    // again, also where no window manager hands it back.
+    if (event->type() == QEvent::WindowUnblocked && isVisible())
+        activateWindow();
+    return QMainWindow::event(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_events != nullptr)
+        m_events->FormClose();
+    event->accept();
+}
+
+LetterTile& MainWindow::tile(int n) const
+{
+    Q_ASSERT(n >= WindowGeometry::firstTile && n <= WindowGeometry::lastTile);
+    return *m_tiles.at(static_cast<std::size_t>(n - WindowGeometry::firstTile));
+}
+
+char32_t MainWindow::tileCaption(int n) const
+{
+    return tile(n).caption();
+}
+
+void MainWindow::setTileEnabled(int n, bool enabled)
+{
+    tile(n).setEnabled(enabled);
+}
+
+TColor MainWindow::tileCaptionColor(int n) const
+{
+    return fromQColor(tile(n).captionColor());
+}
+
+void MainWindow::setTileCaptionColor(int n, TColor color)
+{
+    tile(n).setCaptionColor(toQColor(color));
+}
+
+void MainWindow::setTileBevel(int n, Bevel bevel)
+{
+    tile(n).setRaised(bevel == Bevel::Raised);
+}
+
+std::u32string MainWindow::wordText() const
+{
+    return m_word->text().toStdU32String();
+}
+
+void MainWindow::setWordText(const std::u32string& text)
+{
+    m_word->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainWindow::setTimerEnabled(bool on)
+{
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+bool MainWindow::timerEnabled() const
+{
+    return m_timer->isActive();
+}
+
+bool MainWindow::soundChecked() const
+{
+    return m_sound->isChecked();
+}
+
+void MainWindow::setSoundChecked(bool checked)
+{
+    m_sound->setChecked(checked);
+}
+
+void MainWindow::showInformation(const std::string& text)
+{
+    CentredMessageBox box(QMessageBox::Information, informationCaption, plainLines(text), this);
+    box.setObjectName(QStringLiteral("InformationBox"));
+    box.exec();
+}
+
+void MainWindow::openHelp(int context)
+{
+    if (m_helpOpener)
+        m_helpOpener(context);
+}
+
+void MainWindow::sceneChanged(const Bitmap32& scene)
+{
+    m_scene->showScene(scene);
+}
+
+void MainWindow::closeWindow()
+{
+    close();
+}
+
+} // namespace kelvaro

@@ -1,0 +1,116 @@
+// The desktop program. The modules start one after the other in their fixed
+// order, the main block shows the window and runs the event loop, and the
+// modules stop in exactly the reverse order.
+
+#include "game/TfMain.h"
+#include "platform/qt/HelpViewer.h"
+#include "platform/qt/KelvaroApplication.h"
+#include "platform/qt/MainWindow.h"
+#include "platform/qt/PlatformStart.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/QtAudioOutput.h"
+#include "platform/qt/TfMainEvents.h"
+#include "platform/qt/dialogs/QtDialogFactory.h"
+#include "platform/qt/dialogs/QtSystemMessageBox.h"
+#include "services/ApplicationObject.h"
+#include "services/DialogFactory.h"
+#include "services/Environment.h"
+#include "services/ErrorReport.h"
+#include "services/ModuleOrder.h"
+#include "sound/Wave.h"
+#include "tables/TableModule.h"
+
+#include <cstdio>
+#include <exception>
+
+using namespace kelvaro;
+
+namespace {
+
+const char* const applicationTitle = "Kelvaro";
+const char* const helpFileName = "Kelvaro.HLP";
+const char* const desktopEntryName = "org.kelvaro.Kelvaro";
+constexpr int mainBlockFailureExitCode = 1;
+
+// What the platform module holds: the application object and the services the
+// rest of the program reaches through the core's interfaces.
+struct Platform {
+    std::unique_ptr<KelvaroApplication> application;
+    QtDialogFactory dialogs;
+    std::unique_ptr<QtAudioOutput> audio;
+};
+
+void startPlatformModule(Platform& platform, int& argc, char** argv)
+{
+    platform.application = startPlatform(argc, argv);
+    platform.application->setApplicationName(QString::fromUtf8(applicationTitle));
+    // The desktop entry the program is launched by, and the icon its boxes show.
+    platform.application->setDesktopFileName(QString::fromUtf8(desktopEntryName));
+    platform.application->setWindowIcon(programIcon());
+    platform.application->setExceptionHandler([](QObject* sender, std::exception_ptr error) {
+        applicationObject().handleException(sender, error);
+    });
+    installDialogFactory(&platform.dialogs);
+    platform.audio = std::make_unique<QtAudioOutput>();
+    installAudioOutput(platform.audio.get());
+}
+
+void stopPlatformModule(Platform& platform)
+{
+    installAudioOutput(nullptr);
+    platform.audio.reset();
+    installDialogFactory(nullptr);
+    platform.application.reset();
+}
+
+// The main block: title and help file, the main window, the event loop.
+int runMainBlock(KelvaroApplication& application)
+{
+    applicationObject().setTitle(applicationTitle);
+    applicationObject().setHelpFile(helpFileName);
+    HelpViewer help(QString::fromStdString(applicationObject().helpFile()));
+    applicationObject().setHelpHandler([&help](int context) { help.open(context); });
+
+    MainWindow window;
+    window.setHelpOpener([](int context) { applicationObject().showHelp(context); });
+    TfMain fMain(window);
+    TfMainEvents events(fMain);
+    application.runGuarded(&window, [&] { window.attach(events); });
+    window.showCentred();
+    const int result = application.exec();
+
+    applicationObject().setHelpHandler({});
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (const std::string reason = missingDisplayReason(); !reason.empty()) {
+        std::fputs(noDisplayMessage(reason).c_str(), stderr);
+        return noDisplayExitCode;
+    }
+
+    static QtSystemMessageBox systemBox;
+    installSystemMessageBox(&systemBox);
+    Platform platform;
+
+    ModuleOrder modules;
+    modules.add(
+        "platform", [&] { startPlatformModule(platform, argc, argv); },
+        [&] { stopPlatformModule(platform); });
+    modules.add("start-up environment", InitEnvironment);
+    modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);
+    modules.add("stored objects");
+    modules.add("tables", InitTableModule, DoneTableModule);
+    modules.add("sound bank", InitWaveModule, DoneWaveModule);
+    modules.add("main window");
+
+    try {
+        return modules.run([&] { return runMainBlock(*platform.application); });
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Kelvaro stopped: %s\n", failure.what());
+        return mainBlockFailureExitCode;
+    }
+}

@@ -1,0 +1,159 @@
+// The work image's deferred, row-by-row drawing must give exactly the pixels of
+// drawing every operation at once with the plain masked draw.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/Compositor.h"
+#include "game/SceneComposer.h"
+#include "game/SpriteRuns.h"
+
+namespace kelvaro {
+namespace {
+
+constexpr std::uint32_t W = Bitmap32::white;
+constexpr std::uint32_t K = Bitmap32::black;
+
+// A picture pair with long and short stretches of every kind of pixel: kept
+// (white mask, black image), whitened (white image) and blended.
+struct Pair {
+    Bitmap32 image;
+    Bitmap32 mask;
+};
+
+Pair randomPair(std::mt19937& random, std::int32_t width, std::int32_t height)
+{
+    Pair pair { Bitmap32(width, height), Bitmap32(width, height) };
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> stretch(1, 60);
+    std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::int32_t x = 0;
+        while (x < width) {
+            const int k = kind(random);
+            const std::int32_t end = std::min(width, x + stretch(random));
+            for (; x < end; ++x) {
+                std::uint32_t ink = K;
+                std::uint32_t hole = W;
+                if (k == 1)
+                    ink = W;
+                else if (k == 2) {
+                    ink = 0xFF000000U | colour(random);
+                    hole = K;
+                } else if (k == 3) {
+                    ink = 0xFF000000U | colour(random);
+                    hole = 0xFF000000U | colour(random);
+                }
+                pair.image.setPixel(x, y, ink);
+                pair.mask.setPixel(x, y, hole);
+            }
+        }
+    }
+    return pair;
+}
+
+struct Draw {
+    std::int32_t x, y, pair, top, height;
+};
+
+void expectSame(const Bitmap32& actual, const Bitmap32& expected, const std::string& when)
+{
+    ASSERT_EQ(actual.width(), expected.width());
+    ASSERT_EQ(actual.height(), expected.height());
+    for (std::int32_t y = 0; y < expected.height(); ++y)
+        for (std::int32_t x = 0; x < expected.width(); ++x)
+            ASSERT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << when << " at " << x << "," << y;
+}
+
+TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
+{
+    std::mt19937 random(5);
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 4; ++i)
+        pairs.push_back(randomPair(random, 40 + 17 * i, 90 + 30 * i));
+    std::vector<SpriteRuns> runs;
+    for (const Pair& p : pairs)
+        runs.emplace_back(p.image, p.mask);
+
+    const std::int32_t width = 120;
+    const std::int32_t height = 80;
+    SceneComposer composer;
+    composer.resize(width, height);
+    Bitmap32 expected(width, height);
+    Bitmap32 scene(width, height, 0xFF123456U);
+    std::uniform_int_distribution<int> position(-150, 150);
+    std::uniform_int_distribution<int> which(0, 3);
+    for (int round = 0; round < 60; ++round) {
+        // Each round is a tick: sometimes cleared first, sometimes drawn on top
+        // of the last one, with draws through the runs and without them.
+        if (round % 3 != 2) {
+            composer.fill(W);
+            Compositor::fill(expected, W);
+        }
+        const int draws = 1 + round % 7;
+        for (int d = 0; d < draws; ++d) {
+            const int p = which(random);
+            const Draw draw { position(random) / 2, position(random) / 2, p,
+                std::uniform_int_distribution<int>(-20, pairs[p].image.height())(random), 10 + round };
+            const bool throughRuns = (round + d) % 2 == 0;
+            composer.draw(draw.x, draw.y, pairs[p].image, pairs[p].mask, throughRuns ? &runs[p] : nullptr,
+                draw.top, pairs[p].mask.width(), draw.height);
+            Compositor::drawMasked(expected, draw.x, draw.y, pairs[p].image, pairs[p].mask, draw.top,
+                pairs[p].mask.width(), draw.height);
+        }
+        if (round % 5 == 4)
+            expectSame(composer.image(), expected, "reading round " + std::to_string(round));
+        composer.present(scene);
+        expectSame(scene, expected, "presenting round " + std::to_string(round));
+        if (HasFatalFailure())
+            return;
+    }
+    expectSame(composer.image(), expected, "at the end");
+}
+
+TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
+{
+    std::mt19937 random(9);
+    const Pair pair = randomPair(random, 30, 30);
+    const SpriteRuns runs(pair.image, pair.mask);
+    SceneComposer composer;
+    composer.resize(50, 40);
+    Bitmap32 expected(50, 40);
+    // More draws than are ever kept pending.
+    for (int i = 0; i < 100; ++i) {
+        composer.draw(i % 45 - 10, i % 33 - 8, pair.image, pair.mask, i % 2 ? &runs : nullptr, 0, 30, 30);
+        Compositor::drawMasked(expected, i % 45 - 10, i % 33 - 8, pair.image, pair.mask, 0, 30, 30);
+    }
+    Bitmap32 first(50, 40, K);
+    composer.present(first);
+    expectSame(first, expected, "first scene");
+    // A second scene bitmap, never presented to before, gets the same picture.
+    Bitmap32 second(50, 40, K);
+    composer.present(second);
+    expectSame(second, expected, "second scene");
+    // A scene of another size gets what fits.
+    Bitmap32 small(20, 10, K);
+    composer.present(small);
+    for (std::int32_t y = 0; y < 10; ++y)
+        for (std::int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(small.pixel(x, y), expected.pixel(x, y));
+}
+
+TEST(SpriteRuns, CoverEveryColumnOfEveryRowInOrder)
+{
+    std::mt19937 random(3);
+    const Pair pair = randomPair(random, 77, 20);
+    const SpriteRuns runs(pair.image, pair.mask);
+    for (std::int32_t y = 0; y < 20; ++y) {
+        std::int32_t next = 0;
+        for (const SpriteRuns::Run& run : runs.row(y)) {
+            EXPECT_EQ(run.begin, next);
+            EXPECT_LT(run.begin, run.end);
+            next = run.end;
+        }
+        EXPECT_EQ(next, 77);
+    }
+}
+
+} // namespace
+} // namespace kelvaro

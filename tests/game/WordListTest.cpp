@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
+#include <unistd.h>
+#include <vector>
+
+#include "game/Utf8.h"
+#include "game/WordList.h"
+#include "services/Random.h"
+
+namespace kelvaro {
+namespace {
+
+std::vector<std::uint8_t> bytesOf(std::string_view text)
+{
+    return { text.begin(), text.end() };
+}
+
+std::vector<std::u32string> entriesOf(const WordList& list)
+{
+    std::vector<std::u32string> out;
+    for (std::size_t i = 0; i < list.count(); ++i)
+        out.push_back(list.entry(i));
+    return out;
+}
+
+struct SplitCase {
+    const char* name;
+    std::string text;
+    std::vector<std::u32string> entries;
+};
+
+class WordListSplitting : public testing::TestWithParam<SplitCase> { };
+
+TEST_P(WordListSplitting, GivesOneEntryPerLineWithEveryKindOfLineBreak)
+{
+    const SplitCase& c = GetParam();
+    EXPECT_EQ(entriesOf(WordList::parse(bytesOf(c.text))), c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordListSplitting,
+    testing::Values(SplitCase { "empty", "", {} }, //
+        SplitCase { "oneWordNoBreak", "front", { U"front" } },
+        SplitCase { "crlf", "front\r\ntruck\r\n", { U"front", U"truck" } },
+        SplitCase { "lf", "front\ntruck\n", { U"front", U"truck" } },
+        SplitCase { "cr", "front\rtruck\r", { U"front", U"truck" } },
+        SplitCase { "lfThenCrIsTwoBreaks", "front\n\rtruck", { U"front", U"", U"truck" } },
+        SplitCase { "mixed", "a\r\nb\nc\rd", { U"a", U"b", U"c", U"d" } },
+        SplitCase { "loneBreakIsOneEmptyEntry", "\r\n", { U"" } },
+        SplitCase { "loneLfIsOneEmptyEntry", "\n", { U"" } },
+        SplitCase { "twoBreaksAreTwoEmptyEntries", "\n\n", { U"", U"" } },
+        SplitCase { "crCrLf", "a\r\r\nb", { U"a", U"", U"b" } },
+        SplitCase { "emptyLinesInsideCount", "a\n\nb\n", { U"a", U"", U"b" } },
+        SplitCase { "blanksKept", " a b \n", { U" a b " } },
+        SplitCase { "duplicatesKept", "party\nparty\n", { U"party", U"party" } },
+        SplitCase { "wideEntryKeptWhole", "supercalifragilisticexpialidocious and more",
+            { U"supercalifragilisticexpialidocious and more" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::u32string> entries;
+};
+
+class WordListEncoding : public testing::TestWithParam<EncodingCase> { };
+
+TEST_P(WordListEncoding, ReadsUtf8AndElseWindows1252PerFile)
+{
+    const EncodingCase& c = GetParam();
+    EXPECT_EQ(entriesOf(WordList::parse(bytesOf(c.bytes))), c.entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordListEncoding,
+    testing::Values(EncodingCase { "utf8Cafe", "caf\xC3\xA9\n", { U"caf\u00E9" } },
+        EncodingCase { "windows1252Cafe", "caf\xE9\n", { U"caf\u00E9" } },
+        // One stray Windows-1252 byte makes the whole file Windows-1252, so the
+        // UTF-8 pair on the first line reads as two characters.
+        EncodingCase { "decidedPerFile", "caf\xC3\xA9\nna\xEFve\n", { U"caf\u00C3\u00A9", U"na\u00EFve" } },
+        EncodingCase { "windows1252High", "\x80\x8A\x9F\x81", { U"\u20AC\u0160\u0178\u0081" } },
+        EncodingCase { "utf8FourByte", "\xF0\x9F\x90\x89", { U"\U0001F409" } },
+        EncodingCase { "overlongIsNotUtf8", "\xC0\xAF", { U"\u00C0\u00AF" } },
+        EncodingCase { "surrogateIsNotUtf8", "\xED\xA0\x80", { U"\u00ED\u00A0\u20AC" } },
+        EncodingCase { "truncatedIsNotUtf8", "ab\xE2\x82", { U"ab\u00E2\u201A" } },
+        EncodingCase { "byteOrderMarkDropped", "\xEF\xBB\xBFword\n", { U"word" } },
+        EncodingCase { "nulKeptAsACharacter", std::string("a\0b", 3), { std::u32string(U"a\0b", 3) } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordList, CountsACharacterAsOneCodePoint)
+{
+    const WordList list = WordList::parse(bytesOf("caf\xC3\xA9"));
+    ASSERT_EQ(list.count(), 1U);
+    EXPECT_EQ(list.entry(0).size(), 4U);
+    EXPECT_EQ(list.entryUtf8(0), "caf\xC3\xA9");
+}
+
+TEST(WordList, AnEntryOutsideTheListIsEmpty)
+{
+    const WordList empty = WordList::parse({});
+    EXPECT_EQ(empty.count(), 0U);
+    EXPECT_EQ(empty.entry(0), U"");
+    EXPECT_EQ(empty.pick(), U"");
+    EXPECT_EQ(WordList::parse(bytesOf("a\n")).entry(1), U"");
+}
+
+TEST(WordList, PickDrawsEveryEntryWithTheSharedGenerator)
+{
+    const WordList list = WordList::parse(bytesOf("a\nb\nc\n"));
+    randomGenerator().seed(7);
+    std::vector<std::u32string> first;
+    for (int i = 0; i < 60; ++i)
+        first.push_back(list.pick());
+    for (const char32_t* word : { U"a", U"b", U"c" })
+        EXPECT_NE(std::find(first.begin(), first.end(), word), first.end()) << u32ToUtf8(word);
+    randomGenerator().seed(7);
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(list.pick(), first[static_cast<std::size_t>(i)]);
+}
+
+TEST(WordList, PickIndexIsUniformOverTheEntries)
+{
+    const WordList list = WordList::parse(bytesOf("a\nb\nb\n"));
+    randomGenerator().seed(11);
+    int twice = 0;
+    const int draws = 6000;
+    for (int i = 0; i < draws; ++i)
+        twice += list.pick() == U"b" ? 1 : 0;
+    // The duplicated entry comes up about two times in three.
+    EXPECT_NEAR(static_cast<double>(twice) / draws, 2.0 / 3.0, 0.03);
+}
+
+class WordFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path()
+            / ("kelvaro-wordlist-" + std::to_string(::getpid()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::filesystem::path write(std::string_view text)
+    {
+        const auto file = m_dir / "wlist.txt";
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(WordFileTest, AFileReplacesTheListAsAWhole)
+{
+    WordList list = WordList::parse(bytesOf("front\ntruck\n"));
+    EXPECT_TRUE(list.replaceFromFile(write("one\r\ntwo\r\nthree")));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::u32string> { U"one", U"two", U"three" }));
+}
+
+TEST_F(WordFileTest, NoFileKeepsTheList)
+{
+    WordList list = WordList::parse(bytesOf("front\n"));
+    EXPECT_FALSE(list.replaceFromFile(m_dir / "wlist.txt"));
+    EXPECT_EQ(entriesOf(list), std::vector<std::u32string> { U"front" });
+}
+
+TEST_F(WordFileTest, AFolderOfThatNameDoesNotCount)
+{
+    std::filesystem::create_directory(m_dir / "wlist.txt");
+    WordList list = WordList::parse(bytesOf("front\n"));
+    EXPECT_FALSE(list.replaceFromFile(m_dir / "wlist.txt"));
+    EXPECT_EQ(list.count(), 1U);
+}
+
+TEST_F(WordFileTest, AnEmptyFileGivesAnEmptyList)
+{
+    WordList list = WordList::parse(bytesOf("front\n"));
+    EXPECT_TRUE(list.replaceFromFile(write("")));
+    EXPECT_EQ(list.count(), 0U);
+}
+
+TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
+{
+    const auto file = write("one\ntwo\n");
+    // Another holder with an exclusive lock: a program writing the file.
+    const int writer = ::open(file.c_str(), O_RDWR);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    WordList list = WordList::parse(bytesOf("front\n"));
+    try {
+        list.replaceFromFile(file);
+        ADD_FAILURE() << "no error";
+    } catch (const EFOpenError& error) {
+        EXPECT_EQ(error.message(), "Cannot open file " + file.string());
+    }
+    EXPECT_EQ(list.count(), 0U);
+    ::close(writer);
+    EXPECT_TRUE(list.replaceFromFile(file));
+    EXPECT_EQ(list.count(), 2U);
+}
+
+TEST_F(WordFileTest, OtherReadersDoNotKeepItOut)
+{
+    const auto file = write("one\n");
+    const int reader = ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    WordList list;
+    EXPECT_TRUE(list.replaceFromFile(file));
+    EXPECT_EQ(list.count(), 1U);
+    ::close(reader);
+}
+
+TEST_F(WordFileTest, AFileOfFiftyMegabytesLoadsWhole)
+{
+    const auto file = m_dir / "wlist.txt";
+    const std::size_t lines = 6'250'000;
+    {
+        std::ofstream out(file, std::ios::binary);
+        std::string block;
+        for (std::size_t i = 0; i < 1000; ++i)
+            block += "word" + std::to_string(1000 + i % 9000).substr(0, 3) + "\n";
+        // Every line is 8 bytes: 6250 blocks of 1000 lines make 50 MB.
+        for (std::size_t b = 0; b < lines / 1000; ++b)
+            out << block;
+    }
+    ASSERT_EQ(std::filesystem::file_size(file), lines * 8);
+    WordList list;
+    ASSERT_TRUE(list.replaceFromFile(file));
+    EXPECT_EQ(list.count(), lines);
+    EXPECT_EQ(list.entry(0), U"word100");
+    EXPECT_EQ(list.entry(lines - 1), U"word199");
+}
+
+} // namespace
+} // namespace kelvaro
