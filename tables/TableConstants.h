@@ -23,10 +23,13 @@ inline constexpr std::uint16_t ObjectTableVersion = 1;
 
 // A stored table whose items occupy no bytes of the image (a pointer table,
 // or an object table whose item class may write nothing) cannot be bounded by
-// the image's size; its slot block is bounded by this many bytes instead.
-inline constexpr std::int64_t MaxLoadedBytesWithoutData = 1 << 20;
-// A stored growth step may span at most this many bytes of slots.
-inline constexpr std::int64_t MaxLoadedGrowthBytes = 1 << 20;
+// the image's size; its slot block is bounded by this many bytes instead. The
+// bound is far above any table this program builds, so that real images load,
+// and far below what would let a forged image exhaust memory.
+inline constexpr std::int64_t MaxLoadedBytesWithoutData = std::int64_t { 64 } << 20;
+// A stored growth step may span at most this many bytes of slots, for the same
+// reason: the block a loaded table claims is rounded up to its growth step.
+inline constexpr std::int64_t MaxLoadedGrowthBytes = std::int64_t { 64 } << 20;
 
 // Storages.
 inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };

@@ -289,6 +289,27 @@ TEST_F(TableStoreTest, ASortedUniqueTableRoundTripsWithItsFlagsAsStored)
     EXPECT_THROW(copy->add(7), ETableDuplicate);
 }
 
+// The load-time bounds against forged images must not refuse what the library
+// itself writes for ordinary large tables.
+TEST_F(TableStoreTest, LargeButLegalTablesLoadBack)
+{
+    TDataTable wideStep(100);
+    wideStep.SetDelta(65535);
+    std::vector<std::uint8_t> item(100, 0x5A);
+    wideStep.Add(item.data());
+    const Bytes wideBytes = storeObject(&wideStep);
+    std::unique_ptr<TStored> wideLoaded = TStorage::OpenMemory(wideBytes)->ReadNewObject();
+    auto* wideCopy = dynamic_cast<TDataTable*>(wideLoaded.get());
+    ASSERT_NE(wideCopy, nullptr);
+    expectSameData(wideStep, *wideCopy);
+
+    TPointerTable manySlots(8);
+    manySlots.SetCount(300000);
+    auto manyCopy = loadBody<TPointerTable>(storeBody(manySlots));
+    ASSERT_NE(manyCopy, nullptr);
+    EXPECT_EQ(manyCopy->Count(), 300000);
+}
+
 TEST_F(TableStoreTest, PointerTablesRoundTripTheirBasePart)
 {
     for (bool withHoles : { false, true }) {
