@@ -26,10 +26,10 @@ inline constexpr std::uint16_t ObjectTableVersion = 1;
 // the image's size; its slot block is bounded by this many bytes instead. The
 // bound is far above any table this program builds, so that real images load,
 // and far below what would let a forged image exhaust memory.
-inline constexpr std::int64_t MaxLoadedBytesWithoutData = std::int64_t { 64 } << 20;
+inline constexpr std::int64_t MaxLoadedBytesWithoutData = std::int64_t { 16 } << 20;
 // A stored growth step may span at most this many bytes of slots, for the same
 // reason: the block a loaded table claims is rounded up to its growth step.
-inline constexpr std::int64_t MaxLoadedGrowthBytes = std::int64_t { 64 } << 20;
+inline constexpr std::int64_t MaxLoadedGrowthBytes = std::int64_t { 16 } << 20;
 
 // Storages.
 inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };
