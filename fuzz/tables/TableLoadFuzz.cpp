@@ -108,12 +108,16 @@ void checkConsistent(const TBaseTable& table)
     }
 }
 
+constexpr std::int32_t maxExercisedCount = 1 << 16;
+
 // Changes a loaded table a little, checking it after every step: a table
 // that loads must also be safe to use.
 void exercise(TStored* object, std::uint8_t seed)
 {
     auto* table = dynamic_cast<TBaseTable*>(object);
-    if (table == nullptr)
+    // Large tables are legal, but walking millions of slots after every step
+    // would spend the fuzzer's time on one input instead of many.
+    if (table == nullptr || table->Count() > maxExercisedCount)
         return;
     const std::vector<std::uint8_t> zeros(table->ItemSize(), 0);
     auto attempt = [&](auto&& step) {
