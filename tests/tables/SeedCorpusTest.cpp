@@ -17,7 +17,9 @@ namespace {
 using namespace test;
 
 // The committed seeds of the table_load fuzz target are real stored
-// tables: each one loads as the kind its name says.
+// tables: each one loads as the kind its name says. Inputs the fuzzer
+// once found (crashes, slow loads) are kept beside them as "crash-" and
+// "finding-" files and are replayed by the fuzz target instead.
 TEST(SeedCorpus, EverySeedLoadsAsTheKindItsNameSays)
 {
     TablesEnvironment env;
