@@ -143,7 +143,7 @@ void TStorage::Finish()
 {
     if (m_mode != StorageMode::Write || m_finished)
         return;
-    const std::int64_t trailer = LogicalPosition();
+    const std::int64_t trailer = position();
     const std::int64_t offset = trailer - m_headerPosition;
     if (offset > std::numeric_limits<std::uint32_t>::max())
         throw EInOutError("The stored image is too large");
@@ -156,7 +156,7 @@ void TStorage::Finish()
     std::memcpy(header, StorageMagic, sizeof StorageMagic);
     for (int i = 0; i < 4; ++i)
         header[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(offset) >> (8 * i));
-    const std::int64_t end = LogicalPosition();
+    const std::int64_t end = position();
     Seek(m_headerPosition, SeekOrigin::Beginning);
     Write(header, StorageHeaderSize);
     Seek(end, SeekOrigin::Beginning);
@@ -244,7 +244,7 @@ std::int64_t TStorage::Seek(std::int64_t offset, SeekOrigin origin)
 {
     std::int64_t target = offset;
     if (origin == SeekOrigin::Current)
-        target += LogicalPosition();
+        target += position();
     else if (origin == SeekOrigin::End)
         target += m_stream->Seek(0, SeekOrigin::End);
     if (m_mode == StorageMode::Write)
@@ -255,20 +255,24 @@ std::int64_t TStorage::Seek(std::int64_t offset, SeekOrigin origin)
     return m_streamPosition;
 }
 
+std::int64_t TStorage::position() const
+{
+    return m_buffered ? m_streamPosition + m_bufferIndex - m_bufferCount : m_streamPosition;
+}
+
 std::int32_t TStorage::LogicalPosition()
 {
-    const std::int64_t position
-        = m_buffered ? m_streamPosition + m_bufferIndex - m_bufferCount : m_streamPosition;
-    return static_cast<std::int32_t>(position);
+    const std::int64_t here = position();
+    if (here > std::numeric_limits<std::int32_t>::max())
+        throw EInOutError("The stored image is too large");
+    return static_cast<std::int32_t>(here);
 }
 
 std::int64_t TStorage::RemainingBytes()
 {
     if (m_mode != StorageMode::Read)
         return 0;
-    const std::int64_t position
-        = m_buffered ? m_streamPosition + m_bufferIndex - m_bufferCount : m_streamPosition;
-    return std::max<std::int64_t>(m_dataEnd - position, 0);
+    return std::max<std::int64_t>(m_dataEnd - position(), 0);
 }
 
 void TStorage::ReadExact(void* buffer, std::int64_t count)
@@ -352,11 +356,6 @@ void TStorage::ReadString(std::string& text)
         ReadExact(text.data(), length);
 }
 
-std::uint16_t TStorage::entryFor(std::string_view name)
-{
-    return ClassIndex(name);
-}
-
 std::uint16_t TStorage::ClassIndex(std::string_view name)
 {
     for (std::size_t i = 0; i < m_classNames.size(); ++i)
@@ -371,12 +370,12 @@ std::uint16_t TStorage::ClassIndex(std::string_view name)
 
 std::uint16_t TStorage::GetClassVersion(TClass cls)
 {
-    return m_classNames[entryFor(cls->Name())].Version;
+    return m_classNames[ClassIndex(cls->Name())].Version;
 }
 
 void TStorage::SetClassVersion(TClass cls, std::uint16_t version)
 {
-    m_classNames[entryFor(cls->Name())].Version = version;
+    m_classNames[ClassIndex(cls->Name())].Version = version;
 }
 
 void TStorage::WriteObject(const TStored* object)
@@ -423,8 +422,13 @@ std::unique_ptr<TStored> TStorage::newLoadedObject(TClass cls)
 
 TStored* TStorage::ReadObject(TStored* object)
 {
+    return readObject(object, ReferencePolicy::MayReferToKnown);
+}
+
+TStored* TStorage::readObject(TStored* object, ReferencePolicy policy)
+{
     NestingGuard guard(m_nesting);
-    const std::int32_t position = LogicalPosition();
+    const std::int32_t start = LogicalPosition();
     const std::uint16_t classIndex = ReadWord();
     if (m_allowNil != 0 && classIndex == NilClassIndex)
         return nullptr;
@@ -437,10 +441,14 @@ TStored* TStorage::ReadObject(TStored* object)
             std::unique_ptr<TStored> created = ReadObjectOf(cls);
             if (created == nullptr)
                 return nullptr;
-            m_objects.push_back(ObjectEntry { position + 2, created.get(), classIndex });
+            m_objects.push_back(ObjectEntry { start + 2, created.get(), classIndex });
             return created.release();
         }
     }
+    // The caller of ReadNewObject owns what it gets, so an image must not be
+    // able to hand it a known object that belongs to somebody else.
+    if (policy == ReferencePolicy::NewOnly)
+        corrupt("reference to an existing object where a new one must be stored");
     TStored* target = object;
     if (target == nullptr) {
         if (reference < 0 || static_cast<std::size_t>(reference) >= m_knownObjects.size())
@@ -459,7 +467,7 @@ TStored* TStorage::ReadObject(TStored* object)
 
 std::unique_ptr<TStored> TStorage::ReadNewObject()
 {
-    return std::unique_ptr<TStored>(ReadObject(nullptr));
+    return std::unique_ptr<TStored>(readObject(nullptr, ReferencePolicy::NewOnly));
 }
 
 std::unique_ptr<TStored> TStorage::ReadObjectOf(TClass cls)

@@ -102,9 +102,11 @@ public:
     const std::vector<ClassEntry>& ClassNames() const { return m_classNames; }
 
     // Objects. Writing a null object is allowed only under AllowNil, and an
-    // object must be a TStored to be written. ReadObject(nullptr),
-    // ReadNewObject and ReadObjectOf hand a new object to the caller, who
-    // owns it; ReadObject(obj) loads obj (or a known object) in place.
+    // object must be a TStored to be written. ReadNewObject and ReadObjectOf
+    // hand a new object to the caller, who owns it; ReadNewObject refuses an
+    // image that refers to a known object instead. ReadObject(nullptr) hands
+    // over a new object or returns a known one, which the caller must not
+    // free; ReadObject(obj) loads obj in place.
     void WriteObject(const TStored* object);
     void WriteObjectBody(const TStored* object);
     TStored* ReadObject(TStored* object);
@@ -113,6 +115,8 @@ public:
     const std::vector<ObjectEntry>& Objects() const { return m_objects; }
     std::vector<TObject*>& KnownObjects() { return m_knownObjects; }
 
+    // Positions are 32-bit in what the storage records; beyond that
+    // LogicalPosition raises EInOutError rather than wrap.
     std::int32_t LogicalPosition();
     // Reading: the bytes of data not yet read.
     std::int64_t RemainingBytes();
@@ -126,9 +130,11 @@ public:
 
 private:
     void readHeader();
+    std::int64_t position() const;
     void flushBuffer();
     void fillBuffer();
-    std::uint16_t entryFor(std::string_view name);
+    enum class ReferencePolicy { MayReferToKnown, NewOnly };
+    TStored* readObject(TStored* object, ReferencePolicy policy);
     std::unique_ptr<TStored> newLoadedObject(TClass cls);
 
     std::unique_ptr<TStream> m_stream;

@@ -235,6 +235,17 @@ TEST_F(StorageTest, AReferenceToAKnownObjectLoadsThatObject)
     EXPECT_THROW(unknown->ReadObject(nullptr), EReadError) << "no known object 1";
 }
 
+// Whoever calls ReadNewObject frees the result, so a reference to a known
+// object there would free an object that belongs to somebody else.
+TEST_F(StorageTest, ReadNewObjectRefusesAReferenceToAKnownObject)
+{
+    TTestItem known(5);
+    auto storage = TStorage::OpenMemory(image(cat({ le16(0), le16(0), le32(99) }), { { "TTestItem", 0 } }));
+    storage->KnownObjects().push_back(&known);
+    EXPECT_THROW(storage->ReadNewObject(), EReadError);
+    EXPECT_EQ(known.value, 5);
+}
+
 TEST_F(StorageTest, AnObjectThatFailsToLoadIsFreedBeforeTheErrorPassesOn)
 {
     // The body is cut short: Load's ReadLong runs past the data.
