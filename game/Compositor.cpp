@@ -61,7 +61,9 @@ void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, co
         return;
     for (std::int64_t row = top; row < bottom; ++row) {
         const auto sourceRow = static_cast<std::int32_t>(sourceTop + row);
-        std::uint32_t* __restrict out = target.row(static_cast<std::int32_t>(y + row)) + x;
+        // x may be negative: it is added to columns that are on the row, so that
+        // no pointer is formed before the row's start.
+        std::uint32_t* __restrict out = target.row(static_cast<std::int32_t>(y + row));
         const std::uint32_t* __restrict ink = runs.image().row(sourceRow);
         const std::uint32_t* __restrict hole = runs.mask().row(sourceRow);
         for (const SpriteRuns::Run& run : runs.row(sourceRow)) {
@@ -73,11 +75,11 @@ void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, co
             case SpriteRuns::Kind::Keep:
                 break;
             case SpriteRuns::Kind::White:
-                std::fill(out + begin, out + end, Bitmap32::white);
+                std::fill(out + (x + begin), out + (x + end), Bitmap32::white);
                 break;
             case SpriteRuns::Kind::Blend:
                 for (std::int64_t column = begin; column < end; ++column)
-                    out[column] = (out[column] & hole[column]) | ink[column];
+                    out[x + column] = (out[x + column] & hole[column]) | ink[column];
                 break;
             }
         }

@@ -9,9 +9,9 @@ namespace kelvaro {
 
 namespace {
 void blend(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink,
-    const std::uint32_t* __restrict hole, std::int32_t begin, std::int32_t end)
+    const std::uint32_t* __restrict hole, std::int32_t count)
 {
-    for (std::int32_t column = begin; column < end; ++column)
+    for (std::int32_t column = 0; column < count; ++column)
         out[column] = (out[column] & hole[column]) | ink[column];
 }
 // A colour whose four bytes are equal (white above all) is filled with the C
@@ -94,11 +94,13 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
             continue;
         }
         const std::int32_t sourceRow = op.sourceRowAtZero + row;
-        std::uint32_t* const at = out + op.x;
+        // Columns are source columns; the sprite's column c lands on out[op.x + c].
+        // op.x may be negative, so the offset is added only to columns that are
+        // on the row, never to the row's start on its own.
         const std::uint32_t* const ink = op.image->row(sourceRow);
         const std::uint32_t* const hole = op.mask->row(sourceRow);
         if (op.runs == nullptr) {
-            blend(at, ink, hole, op.left, op.right);
+            blend(out + (op.x + op.left), ink + op.left, hole + op.left, op.right - op.left);
             continue;
         }
         for (const SpriteRuns::Run& run : op.runs->row(sourceRow)) {
@@ -107,9 +109,9 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
             if (begin >= end)
                 continue;
             if (run.kind == SpriteRuns::Kind::White)
-                fillPixels(at + begin, end - begin, Bitmap32::white);
+                fillPixels(out + (op.x + begin), end - begin, Bitmap32::white);
             else if (run.kind == SpriteRuns::Kind::Blend)
-                blend(at, ink, hole, begin, end);
+                blend(out + (op.x + begin), ink + begin, hole + begin, end - begin);
         }
     }
 }
