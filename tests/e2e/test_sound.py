@@ -45,27 +45,39 @@ def body(session):
     check(match > 0.6, f"what the sink played does not match CHAIN.wav (correlation {match:.3f})")
 
     # Unticking Sound while the chain plays stops it at once, and with Sound
-    # unticked a wrong letter plays nothing.
-    timing = {}
+    # unticked a wrong letter plays nothing. The menu is driven through the X
+    # server, so on a busy machine the untick can come too late to tell a stop
+    # from the sound's own end; such a try proves nothing and is made again
+    # with two fresh wrong letters, after Sound is ticked once more.
+    for attempt, (sounding, silent) in enumerate([("D", "F"), ("G", "H"), ("I", "J")]):
+        if attempt > 0:
+            game.key("alt+g")
+            time.sleep(0.2)
+            session.xdotool("key", "s")
+            time.sleep(0.5)
+        timing = {}
 
-    def untick_while_playing():
-        game.click_tile("D")
-        timing["clicked"] = time.monotonic()
-        game.key("alt+g")
-        time.sleep(0.2)
-        session.xdotool("key", "s")
-        timing["unticked"] = time.monotonic()
-        time.sleep(1.8)
-        game.click_tile("F")
-        time.sleep(1.0)
+        def untick_while_playing():
+            game.click_tile(sounding)
+            timing["clicked"] = time.monotonic()
+            game.key("alt+g")
+            time.sleep(0.2)
+            session.xdotool("key", "s")
+            timing["unticked"] = time.monotonic()
+            time.sleep(1.8)
+            game.click_tile(silent)
+            time.sleep(1.0)
 
-    recording = record(session, "stopped.raw", untick_while_playing)
-    game.wait_for_tile("F", RED)
+        recording = record(session, f"stopped-{attempt}.raw", untick_while_playing)
+        game.wait_for_tile(silent, RED)
+        played = timing["unticked"] - timing["clicked"]
+        if played < 0.9:
+            break
+        print(f"unticking took {played:.2f} s, too long to tell a stop from the sound's end; trying again")
+    check(played < 0.9, f"unticking took {played:.2f} s in every try")
     offset, match = best_match(recording, chain, start=700, length=1500)
-    played = timing["unticked"] - timing["clicked"]
     print(f"second chain at sample {offset} (correlation {match:.3f}); Sound unticked {played:.2f} s after the click")
     check(match > 0.6, f"the second chain did not reach the sink (correlation {match:.3f})")
-    check(played < 0.9, f"unticking took {played:.2f} s, too long to tell a stop from the sound's end")
     after = loud_blocks(recording, LOUD, offset + int((played + 0.35) * RATE))
     full = len(chain) // BLOCK
     print(f"loud 10 ms blocks after unticking: {after} (the whole chain has {full})")

@@ -23,6 +23,7 @@ namespace {
 struct PrivateSoundServer {
     QTemporaryDir folder;
     QProcess server;
+    bool installed = true;
     bool running = false;
     QString why;
 
@@ -30,6 +31,7 @@ struct PrivateSoundServer {
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()) {
             why = QStringLiteral("pulseaudio is not installed");
+            installed = false;
             return;
         }
         const QString socket = folder.filePath(QStringLiteral("native"));
@@ -81,8 +83,12 @@ class QtAudioOutputTest : public QObject {
 private slots:
     void init()
     {
-        if (!g_server->running)
+        // Only a machine without the server program skips these tests; a
+        // server that is installed but will not start is a fault to report.
+        if (!g_server->installed)
             QSKIP(qPrintable("no private sound server: " + g_server->why));
+        if (!g_server->running)
+            QFAIL(qPrintable("no private sound server: " + g_server->why));
         QVERIFY(!sound("CHAIN").empty());
     }
 
