@@ -47,8 +47,9 @@ class BmpError : public Exception {
 // computation far from overflow.
 inline constexpr std::int32_t maxBmpDimension = 1 << 16;
 
-// Throws BmpError for anything that is not such a file, or that lies about its
-// sizes. Top-down files (negative height) are read too; the result is the same.
+// Throws BmpError for anything that is not such a file, or whose sizes, offsets
+// or strides claim more than the file holds. Top-down files (negative height)
+// are read too; the result is the same.
 BmpImage readBmp(std::span<const std::uint8_t> file);
 // Always writes bottom-up rows and a colour table of exactly the palette's length.
 // Throws BmpError for an image that is not consistent in itself.

@@ -12,6 +12,14 @@ constexpr std::uint32_t ShortFormatLength = 16;
 constexpr std::uint32_t LongFormatLength = 18;
 constexpr std::uint32_t FactLength = 4;
 constexpr std::uint16_t PcmFormatTag = 1;
+// Where the fields sit in the format chunk's body.
+constexpr std::size_t FormatTagOffset = 0;
+constexpr std::size_t ChannelsOffset = 2;
+constexpr std::size_t SampleRateOffset = 4;
+constexpr std::size_t ByteRateOffset = 8;
+constexpr std::size_t BlockAlignOffset = 12;
+constexpr std::size_t BitsPerSampleOffset = 14;
+constexpr std::uint16_t MaxBitsPerSample = 32;
 // Bounds of what any sound service plays; beyond them the header is nonsense.
 constexpr std::uint16_t MaxChannels = 8;
 constexpr std::uint32_t MinSampleRate = 1000;
@@ -61,21 +69,21 @@ WaveFormat readFormat(std::span<const std::uint8_t> chunk)
         if (LongFormatLength + extra > chunk.size())
             throw EInvalidWave("the format chunk's extra data runs past its end");
     }
-    const std::uint16_t formatTag = read16(chunk, 0);
+    const std::uint16_t formatTag = read16(chunk, FormatTagOffset);
     if (formatTag != PcmFormatTag)
         throw EInvalidWave("format " + std::to_string(formatTag) + " is not PCM");
     WaveFormat format;
-    format.channels = read16(chunk, 2);
-    format.sampleRate = read32(chunk, 4);
-    format.byteRate = read32(chunk, 8);
-    format.blockAlign = read16(chunk, 12);
-    format.bitsPerSample = read16(chunk, 14);
+    format.channels = read16(chunk, ChannelsOffset);
+    format.sampleRate = read32(chunk, SampleRateOffset);
+    format.byteRate = read32(chunk, ByteRateOffset);
+    format.blockAlign = read16(chunk, BlockAlignOffset);
+    format.bitsPerSample = read16(chunk, BitsPerSampleOffset);
 
     if (format.channels == 0 || format.channels > MaxChannels)
         throw EInvalidWave(std::to_string(format.channels) + " channels");
     if (format.sampleRate < MinSampleRate || format.sampleRate > MaxSampleRate)
         throw EInvalidWave("a sample rate of " + std::to_string(format.sampleRate) + " Hz");
-    if (format.bitsPerSample == 0 || format.bitsPerSample % 8 != 0 || format.bitsPerSample > 32)
+    if (format.bitsPerSample == 0 || format.bitsPerSample % 8 != 0 || format.bitsPerSample > MaxBitsPerSample)
         throw EInvalidWave(std::to_string(format.bitsPerSample) + " bits per sample");
     if (format.byteRate == 0)
         throw EInvalidWave("a byte rate of 0");
