@@ -172,9 +172,18 @@ class Session(contextlib.ExitStack):
         out = self.xdotool("search", "--onlyvisible", "--name", f"^{name}$", check_rc=False)
         return [w for w in out.split()]
 
-    def geometry(self, window):
+    def geometry(self, window, must_exist=True):
+        """The window's position and size; None for a window that has gone
+        already when must_exist is False (toolkits map and drop short-lived
+        windows while a program starts)."""
+        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                                env=self.env, capture_output=True, text=True)
+        if result.returncode != 0:
+            if not must_exist:
+                return None
+            raise Failure(f"xdotool getwindowgeometry --shell {window} failed: {result.stderr.strip()}")
         values = {}
-        for line in self.xdotool("getwindowgeometry", "--shell", window).splitlines():
+        for line in result.stdout.splitlines():
             key, _, value = line.partition("=")
             values[key] = int(value)
         return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
@@ -231,7 +240,8 @@ class Game:
                 raise Failure(f"the program ended with {self.process.returncode}:\n"
                               + self.session.log("game.log"))
             for w in self.session.windows_named("Kelvaro"):
-                if self.session.geometry(w)[2] == CLIENT_WIDTH:
+                geometry = self.session.geometry(w, must_exist=False)
+                if geometry is not None and geometry[2] == CLIENT_WIDTH:
                     return w
             return None
         self.window = wait_until(find, timeout, "the Kelvaro window")
