@@ -5,6 +5,8 @@
 // platform installs its implementation; until then (and whenever none is
 // installed) the box is written to standard error and answered with OK.
 
+#include "services/MessageDialogTypes.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,16 +29,17 @@ inline constexpr std::uint32_t iconMask = 0xF0;
 inline constexpr std::uint32_t systemModal = 0x1000;
 } // namespace MessageBoxStyle
 
-// The answers of the box; the same numbers as the dialogs' modal results.
+// The answers of the box. They are the dialogs' modal results, so that a
+// dialog that falls back to the box can return its answer as it stands.
 namespace MessageBoxAnswer {
-inline constexpr int failed = 0;
-inline constexpr int ok = 1;
-inline constexpr int cancel = 2;
-inline constexpr int abort = 3;
-inline constexpr int retry = 4;
-inline constexpr int ignore = 5;
-inline constexpr int yes = 6;
-inline constexpr int no = 7;
+inline constexpr int failed = ModalResult::none;
+inline constexpr int ok = ModalResult::ok;
+inline constexpr int cancel = ModalResult::cancel;
+inline constexpr int abort = ModalResult::abort;
+inline constexpr int retry = ModalResult::retry;
+inline constexpr int ignore = ModalResult::ignore;
+inline constexpr int yes = ModalResult::yes;
+inline constexpr int no = ModalResult::no;
 } // namespace MessageBoxAnswer
 
 class SystemMessageBox {
