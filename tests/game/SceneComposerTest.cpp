@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "game/Compositor.h"
+#include "PlainCompositor.h"
 #include "game/SceneComposer.h"
 #include "game/SpriteRuns.h"
 
@@ -88,7 +88,7 @@ TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
         // of the last one, with draws through the runs and without them.
         if (round % 3 != 2) {
             composer.fill(W);
-            Compositor::fill(expected, W);
+            PlainCompositor::fill(expected, W);
         }
         const int draws = 1 + round % 7;
         for (int d = 0; d < draws; ++d) {
@@ -98,7 +98,7 @@ TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
             const bool throughRuns = (round + d) % 2 == 0;
             composer.draw(draw.x, draw.y, pairs[p].image, pairs[p].mask, throughRuns ? &runs[p] : nullptr,
                 draw.top, pairs[p].mask.width(), draw.height);
-            Compositor::drawMasked(expected, draw.x, draw.y, pairs[p].image, pairs[p].mask, draw.top,
+            PlainCompositor::drawMasked(expected, draw.x, draw.y, pairs[p].image, pairs[p].mask, draw.top,
                 pairs[p].mask.width(), draw.height);
         }
         if (round % 5 == 4)
@@ -122,7 +122,7 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
     // More draws than are ever kept pending.
     for (int i = 0; i < 100; ++i) {
         composer.draw(i % 45 - 10, i % 33 - 8, pair.image, pair.mask, i % 2 ? &runs : nullptr, 0, 30, 30);
-        Compositor::drawMasked(expected, i % 45 - 10, i % 33 - 8, pair.image, pair.mask, 0, 30, 30);
+        PlainCompositor::drawMasked(expected, i % 45 - 10, i % 33 - 8, pair.image, pair.mask, 0, 30, 30);
     }
     Bitmap32 first(50, 40, K);
     composer.present(first);

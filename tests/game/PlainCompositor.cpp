@@ -1,20 +1,18 @@
-#include "game/Compositor.h"
+#include "PlainCompositor.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "game/SpriteRuns.h"
-
 namespace kelvaro {
 
-void Compositor::fill(Bitmap32& target, std::uint32_t color)
+void PlainCompositor::fill(Bitmap32& target, std::uint32_t color)
 {
     const std::size_t count
         = static_cast<std::size_t>(target.width()) * static_cast<std::size_t>(target.height());
     std::fill_n(target.data(), count, color);
 }
 
-void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, const Bitmap32& image,
+void PlainCompositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, const Bitmap32& image,
     const Bitmap32& mask, std::int32_t sourceTop, std::int32_t width, std::int32_t height)
 {
     // Work in 64 bits so that no position, however far off, can overflow.
@@ -45,48 +43,7 @@ void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, co
     }
 }
 
-void Compositor::drawMasked(Bitmap32& target, std::int32_t x, std::int32_t y, const SpriteRuns& runs,
-    std::int32_t sourceTop, std::int32_t width, std::int32_t height)
-{
-    std::int64_t left = 0;
-    std::int64_t top = std::max<std::int64_t>(0, -static_cast<std::int64_t>(sourceTop));
-    std::int64_t right = std::min<std::int64_t>(width, runs.width());
-    std::int64_t bottom
-        = std::min<std::int64_t>(height, static_cast<std::int64_t>(runs.height()) - sourceTop);
-    left = std::max<std::int64_t>(left, -static_cast<std::int64_t>(x));
-    top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
-    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(target.width()) - x);
-    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(target.height()) - y);
-    if (left >= right || top >= bottom)
-        return;
-    for (std::int64_t row = top; row < bottom; ++row) {
-        const auto sourceRow = static_cast<std::int32_t>(sourceTop + row);
-        // x may be negative: it is added to columns that are on the row, so that
-        // no pointer is formed before the row's start.
-        std::uint32_t* __restrict out = target.row(static_cast<std::int32_t>(y + row));
-        const std::uint32_t* __restrict ink = runs.image().row(sourceRow);
-        const std::uint32_t* __restrict hole = runs.mask().row(sourceRow);
-        for (const SpriteRuns::Run& run : runs.row(sourceRow)) {
-            const std::int64_t begin = std::max<std::int64_t>(run.begin, left);
-            const std::int64_t end = std::min<std::int64_t>(run.end, right);
-            if (begin >= end)
-                continue;
-            switch (run.kind) {
-            case SpriteRuns::Kind::Keep:
-                break;
-            case SpriteRuns::Kind::White:
-                std::fill(out + (x + begin), out + (x + end), Bitmap32::white);
-                break;
-            case SpriteRuns::Kind::Blend:
-                for (std::int64_t column = begin; column < end; ++column)
-                    out[x + column] = (out[x + column] & hole[column]) | ink[column];
-                break;
-            }
-        }
-    }
-}
-
-void Compositor::copy(const Bitmap32& source, Bitmap32& target)
+void PlainCompositor::copy(const Bitmap32& source, Bitmap32& target)
 {
     const std::int32_t width = std::min(source.width(), target.width());
     const std::int32_t height = std::min(source.height(), target.height());

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/Compositor.h"
+#include "PlainCompositor.h"
 
 namespace kelvaro {
 namespace {
@@ -45,7 +45,7 @@ TEST_P(CompositorClipping, CopiesExactlyThePixelsThatLandInsideTheTarget)
     Bitmap32 target = filled(5, 4, W);
     const Bitmap32 image = numbered(3, 3);
     const Bitmap32 mask = filled(3, 3, K);
-    Compositor::drawMasked(target, c.x, c.y, image, mask, 0, 3, 3);
+    PlainCompositor::drawMasked(target, c.x, c.y, image, mask, 0, 3, 3);
     for (std::int32_t y = 0; y < 4; ++y)
         for (std::int32_t x = 0; x < 5; ++x) {
             const std::int32_t sx = x - c.x;
@@ -63,18 +63,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompositorClipping,
         ClipCase { "whollyBelow", 0, 4 }, ClipCase { "farAway", -2'000'000'000, 2'000'000'000 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Compositor, ASpriteWiderAndTallerThanTheTargetIsClippedOnEveryEdge)
+TEST(PlainCompositor, ASpriteWiderAndTallerThanTheTargetIsClippedOnEveryEdge)
 {
     Bitmap32 target = filled(2, 2, W);
     const Bitmap32 image = numbered(6, 6);
-    Compositor::drawMasked(target, -2, -3, image, filled(6, 6, K), 0, 6, 6);
+    PlainCompositor::drawMasked(target, -2, -3, image, filled(6, 6, K), 0, 6, 6);
     EXPECT_EQ(target.pixel(0, 0), image.pixel(2, 3));
     EXPECT_EQ(target.pixel(1, 0), image.pixel(3, 3));
     EXPECT_EQ(target.pixel(0, 1), image.pixel(2, 4));
     EXPECT_EQ(target.pixel(1, 1), image.pixel(3, 4));
 }
 
-TEST(Compositor, MaskedDrawIsBeneathAndMaskOrImageOnEveryChannel)
+TEST(PlainCompositor, MaskedDrawIsBeneathAndMaskOrImageOnEveryChannel)
 {
     struct Case {
         std::uint32_t beneath, mask, image, result;
@@ -89,47 +89,47 @@ TEST(Compositor, MaskedDrawIsBeneathAndMaskOrImageOnEveryChannel)
     };
     for (const Case& c : cases) {
         Bitmap32 target = filled(1, 1, c.beneath);
-        Compositor::drawMasked(target, 0, 0, filled(1, 1, c.image), filled(1, 1, c.mask), 0, 1, 1);
+        PlainCompositor::drawMasked(target, 0, 0, filled(1, 1, c.image), filled(1, 1, c.mask), 0, 1, 1);
         EXPECT_EQ(target.pixel(0, 0), c.result) << std::hex << c.beneath << " " << c.mask << " " << c.image;
     }
 }
 
-TEST(Compositor, DrawsTheSourceBandFromTheGivenTopRow)
+TEST(PlainCompositor, DrawsTheSourceBandFromTheGivenTopRow)
 {
     // A strip of three frames, two rows each: the frame starting at row 2 is the middle band.
     const Bitmap32 image = numbered(2, 6);
     Bitmap32 target = filled(2, 2, W);
-    Compositor::drawMasked(target, 0, 0, image, filled(2, 6, K), 2, 2, 2);
+    PlainCompositor::drawMasked(target, 0, 0, image, filled(2, 6, K), 2, 2, 2);
     EXPECT_EQ(target.pixel(0, 0), image.pixel(0, 2));
     EXPECT_EQ(target.pixel(1, 1), image.pixel(1, 3));
 }
 
-TEST(Compositor, SourceRowsOutsideThePicturesDrawNothing)
+TEST(PlainCompositor, SourceRowsOutsideThePicturesDrawNothing)
 {
     const Bitmap32 image = numbered(2, 2);
     Bitmap32 target = filled(2, 4, W);
     // The band starts one row above the picture and runs one row past it.
-    Compositor::drawMasked(target, 0, 0, image, filled(2, 2, K), -1, 2, 4);
+    PlainCompositor::drawMasked(target, 0, 0, image, filled(2, 2, K), -1, 2, 4);
     EXPECT_EQ(target.pixel(0, 0), W);
     EXPECT_EQ(target.pixel(0, 1), image.pixel(0, 0));
     EXPECT_EQ(target.pixel(1, 2), image.pixel(1, 1));
     EXPECT_EQ(target.pixel(0, 3), W);
 }
 
-TEST(Compositor, FillAndCopyCoverTheWholeBitmap)
+TEST(PlainCompositor, FillAndCopyCoverTheWholeBitmap)
 {
     Bitmap32 work = numbered(7, 5);
-    Compositor::fill(work, W);
+    PlainCompositor::fill(work, W);
     for (std::int32_t y = 0; y < 5; ++y)
         for (std::int32_t x = 0; x < 7; ++x)
             ASSERT_EQ(work.pixel(x, y), W);
     const Bitmap32 source = numbered(7, 5);
-    Compositor::copy(source, work);
+    PlainCompositor::copy(source, work);
     for (std::int32_t y = 0; y < 5; ++y)
         for (std::int32_t x = 0; x < 7; ++x)
             ASSERT_EQ(work.pixel(x, y), source.pixel(x, y));
     Bitmap32 narrow = filled(3, 2, W);
-    Compositor::copy(source, narrow);
+    PlainCompositor::copy(source, narrow);
     EXPECT_EQ(narrow.pixel(2, 1), source.pixel(2, 1));
 }
 
