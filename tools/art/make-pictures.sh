@@ -10,12 +10,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$root/assets}
 src=$root/assets/pictures/src
 
-art=${KELVARO_ART:-}
-if [ -z "$art" ]; then
-  cmake -S "$root/tools/art" -B "$root/build-art" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-art" --target kelvaro-art >/dev/null
-  art=$root/build-art/kelvaro-art
-fi
+source "$root/tools/art/find-art.sh"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
