@@ -12,6 +12,20 @@ inline constexpr int firstTile = 2;
 inline constexpr int lastTile = 27;
 inline constexpr int tileCount = lastTile - firstTile + 1;
 
+// The capital letter tile n carries.
+constexpr char32_t tileLetter(int n)
+{
+    return U'A' + static_cast<char32_t>(n - firstTile);
+}
+// The tile that carries the letter (either case), or 0 when no tile does.
+constexpr int tileOfLetter(char32_t letter)
+{
+    const char32_t upper = letter >= U'a' && letter <= U'z' ? letter - (U'a' - U'A') : letter;
+    return upper >= tileLetter(firstTile) && upper <= tileLetter(lastTile)
+        ? firstTile + static_cast<int>(upper - tileLetter(firstTile))
+        : 0;
+}
+
 // The scene image and the work image.
 inline constexpr std::int32_t sceneWidth = 500;
 inline constexpr std::int32_t sceneHeight = 337;
@@ -63,6 +77,15 @@ inline constexpr std::int32_t cageStepPerTick = 2;
 // A caged dragon escapes once ActorY - escapeClearance > CageY: the cage's bottom
 // rail (rows 197-199) has passed the dragon's top row.
 inline constexpr std::int32_t escapeClearance = 196;
+// How many wrong letters free a caged dragon: the fewest that send the cage's
+// target above the escape line. The cage moves in even steps from an even start
+// and stops exactly at its target, so the target is always reached.
+inline constexpr int wrongLettersToEscape
+    = (cageStartY - (actorStartY - escapeClearance)) / cageLiftPerWrongGuess + 1;
+static_assert(cageStartY - wrongLettersToEscape * cageLiftPerWrongGuess < actorStartY - escapeClearance
+    && cageStartY - (wrongLettersToEscape - 1) * cageLiftPerWrongGuess >= actorStartY - escapeClearance);
+static_assert(cageStartY % cageStepPerTick == 0 && cageLiftPerWrongGuess % cageStepPerTick == 0);
+static_assert(wrongLettersToEscape == 10, "ten wrong letters free the dragon");
 // The wailing dragon cries while the cage's top is below this row.
 inline constexpr std::int32_t cryBelowCageY = 120;
 

@@ -4,7 +4,7 @@
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 #include "services/Random.h"
 
 namespace kelvaro {
@@ -35,17 +35,6 @@ WordList builtInWords(const ResourceModule& module)
     return words;
 }
 
-bool chance()
-{
-    return randomGenerator().uniform(chanceRange) < chanceBelow;
-}
-
-void frameStep(std::int32_t& frame)
-{
-    --frame;
-    if (frame < 0)
-        frame = lastActorFrame;
-}
 } // namespace
 
 TfMain::TfMain(WindowLayer& window, const ResourceModule& resources, WaveBank& waves)
@@ -84,12 +73,18 @@ void TfMain::FormActivate()
     m_work.resize(sceneWidth, sceneHeight);
 
     const ScenePictures& p = *m_pictures;
-    ActorPictures = { &p[Picture::imgDragon1], &p[Picture::imgDragon2], &p[Picture::imgDragon3],
+    ScenePictureTables tables;
+    tables.ActorPictures = { &p[Picture::imgDragon1], &p[Picture::imgDragon2], &p[Picture::imgDragon3],
         &p[Picture::imgDragon4], &p[Picture::imgRat] };
-    ActorMasks = { &p[Picture::mskDragon1], &p[Picture::mskDragon2], &p[Picture::mskDragon3],
+    tables.ActorMasks = { &p[Picture::mskDragon1], &p[Picture::mskDragon2], &p[Picture::mskDragon3],
         &p[Picture::mskDragon4], &p[Picture::mskRat] };
-    WizardPictures = { &p[Picture::imgWizard1], &p[Picture::imgWizard2], &p[Picture::mskWizard1],
+    tables.WizardPictures = { &p[Picture::imgWizard1], &p[Picture::imgWizard2], &p[Picture::mskWizard1],
         &p[Picture::mskWizard2] };
+    tables.imgCage = &p[Picture::imgCage];
+    tables.mskCage = &p[Picture::mskCage];
+    tables.imgchain = &p[Picture::imgchain];
+    tables.mskChain = &p[Picture::mskChain];
+    m_scene.setPictures(std::move(tables));
 
     for (int n = firstTile; n <= lastTile; ++n) {
         m_window.setTileEnabled(n, false);
@@ -166,38 +161,16 @@ void TfMain::playWaveNoStop(std::uint16_t index)
 
 void TfMain::StartGame()
 {
-    WordFound = false;
-    EndCountdown = noEndPending;
-
     for (int n = firstTile; n <= lastTile; ++n) {
         m_window.setTileEnabled(n, true);
         m_window.setTileCaptionColor(n, Colors::black);
         m_window.setTileBevel(n, Bevel::Raised);
     }
 
-    ActorIndex = randomGenerator().uniform(cagedDragonCount);
-    ActorFrame = 0;
-    ActorY = actorStartY;
-    ActorX = cagedActorX[ActorIndex];
-
-    CageX = cageX;
-    CageY = cageStartY;
-    CageTargetY = cageStartY;
-    ChainX = CageX + chainOffsetX;
-    ChainY = CageY + chainOffsetY;
-
-    WizardIndex = wandWizard;
-    WizardFrame = 0;
-    WizardX = wizardX;
-    WizardY = wizardY;
-
-    MagicWord = m_words.pick();
-
-    std::u32string pattern;
-    pattern.reserve(MagicWord.size() * 2);
-    for (std::size_t i = 0; i < MagicWord.size(); ++i)
-        pattern += U"_ ";
-    m_window.setWordText(pattern);
+    // The creature is drawn before the word.
+    m_scene.start();
+    m_round = Round(m_words.pick());
+    m_window.setWordText(m_round.pattern());
 
     PresentWorkImage();
     m_window.setTimerEnabled(true);
@@ -205,153 +178,78 @@ void TfMain::StartGame()
 
 void TfMain::GuessLetter(int n)
 {
-    WizardFrame = gestureFrame;
+    m_scene.gesture();
 
-    const char32_t letter = lowerAsciiLetter(m_window.tileCaption(n));
-
-    const TColor noted = m_window.tileCaptionColor(n);
     m_window.setTileCaptionColor(n, Colors::red);
     m_window.setTileBevel(n, Bevel::Lowered);
-    if (noted != Colors::black)
+    const GuessResult result = m_round.guess(tileLetter(n));
+    if (result == GuessResult::AlreadyTried)
         return;
+    if (result != GuessResult::Wrong)
+        m_window.setTileCaptionColor(n, Colors::green);
+    m_window.setWordText(m_round.pattern());
 
-    // The label is the only record of what has been uncovered: place i is shown
-    // at character 2i of the pattern (counting from 0).
-    const std::u32string shown = m_window.wordText();
-    std::u32string pattern;
-    std::u32string revealed;
-    pattern.reserve(MagicWord.size() * 2);
-    revealed.reserve(MagicWord.size());
-    bool found = false;
-    for (std::size_t i = 0; i < MagicWord.size(); ++i) {
-        const char32_t c = 2 * i < shown.size() ? shown[2 * i] : U'_';
-        if (c != U'_') {
-            pattern += c;
-            pattern += U' ';
-            revealed += c;
-        } else if (lowerAsciiLetter(MagicWord[i]) == letter) {
-            pattern += letter;
-            pattern += U' ';
-            revealed += letter;
-            m_window.setTileCaptionColor(n, Colors::green);
-            found = true;
-        } else {
-            pattern += U"_ ";
-            revealed += U'_';
-        }
-    }
-    m_window.setWordText(pattern);
-
-    if (!found) {
-        CageTargetY -= cageLiftPerWrongGuess;
+    switch (result) {
+    case GuessResult::Wrong:
+        m_scene.liftCage();
         if (soundOn())
             playWave(WaveChain);
-    } else if (lowerAsciiLetters(revealed) != lowerAsciiLetters(MagicWord)) {
+        break;
+    case GuessResult::Right:
         if (soundOn())
             playWave(WaveClick);
-    } else {
+        break;
+    case GuessResult::Found:
         if (soundOn())
             playWave(WaveMagic);
-        EndCountdown = winCountdown;
-        WordFound = true;
+        m_scene.wordFound();
+        break;
+    case GuessResult::AlreadyTried:
+        break;
     }
 }
 
 void TfMain::DrawScene()
 {
-    DrawMaskedFrame(WizardX, WizardY, wizardFrameHeight, WizardFrame, *WizardPictures[WizardIndex],
-        *WizardPictures[WizardIndex + wizardCount]);
-    const std::int32_t actorFrameHeight = ActorIndex == rat ? ratFrameHeight : dragonFrameHeight;
-    DrawMaskedFrame(
-        ActorX, ActorY, actorFrameHeight, ActorFrame, *ActorPictures[ActorIndex], *ActorMasks[ActorIndex]);
-    const ScenePictures& p = *m_pictures;
-    DrawMaskedImage(CageX, CageY, p[Picture::imgCage], p[Picture::mskCage]);
-    ChainX = CageX + chainOffsetX;
-    ChainY = CageY + chainOffsetY;
-    DrawMaskedImage(ChainX, ChainY, p[Picture::imgchain], p[Picture::mskChain]);
+    m_scene.draw(*this);
 }
 
 void TfMain::showEndMessage(const char* heading, const char* indent)
 {
     m_window.setTimerEnabled(false);
-    m_window.showInformation(heading + (indent + u32ToUtf8(upperAsciiLetters(MagicWord))));
+    m_window.showInformation(heading + (indent + u32ToUtf8(upperAsciiLetters(m_round.magicWord()))));
     StartGame();
+}
+
+void TfMain::gameOver(GameOutcome outcome)
+{
+    if (outcome == GameOutcome::Won)
+        showEndMessage(winHeading, winIndent);
+    else
+        showEndMessage(lossHeading, lossIndent);
+}
+
+void TfMain::playSoundNoStop(SceneSound sound)
+{
+    if (soundOn())
+        playWaveNoStop(sound == SceneSound::Cry ? WaveCry : WaveFire);
+}
+
+void TfMain::stopSound()
+{
+    m_waves.stopWave();
 }
 
 void TfMain::Timer1Timer()
 {
     // A start-up that failed left no pictures: there is no scene to run.
-    if (ActorPictures.empty() || WizardPictures.empty())
+    if (!m_scene.pictures().complete())
         return;
 
     ClearWorkImage();
     DrawScene();
     PresentWorkImage();
-
-    if (EndCountdown > 0)
-        --EndCountdown;
-
-    if (WordFound) {
-        ActorIndex = rat;
-        ActorY = WizardY;
-        ActorX = ratX;
-        if (EndCountdown == 0)
-            showEndMessage(winHeading, winIndent);
-    }
-
-    if (WizardIndex == burningWizard) {
-        if (soundOn())
-            playWaveNoStop(WaveFire);
-        if (WizardFrame > 0)
-            --WizardFrame;
-        if (EndCountdown == 0)
-            showEndMessage(lossHeading, lossIndent);
-    }
-
-    if (WizardIndex == wandWizard) {
-        if (WizardFrame != 0) {
-            --WizardFrame;
-            if (WizardFrame < 0)
-                WizardFrame = lastWandWizardFrame;
-        }
-        if (ActorIndex == escapedDragon && EndCountdown == wandBurnsAtCountdown) {
-            WizardIndex = burningWizard;
-            WizardFrame = firstBurningFrame;
-        }
-    }
-
-    if (ActorIndex == seatedDragon && chance())
-        frameStep(ActorFrame);
-    if (ActorIndex == wailingDragon) {
-        if (CageY > cryBelowCageY && soundOn())
-            playWaveNoStop(WaveCry);
-        frameStep(ActorFrame);
-    }
-    if (ActorIndex == lyingDragon && ActorFrame == lastActorFrame && chance())
-        frameStep(ActorFrame);
-    if (ActorIndex == lyingDragon && ActorFrame != lastActorFrame)
-        frameStep(ActorFrame);
-    if (ActorIndex == escapedDragon)
-        frameStep(ActorFrame);
-    if (ActorIndex == rat && ActorFrame == lastActorFrame && chance())
-        frameStep(ActorFrame);
-    if (ActorIndex == rat && ActorFrame != lastActorFrame)
-        frameStep(ActorFrame);
-
-    if (CageY > CageTargetY)
-        CageY -= cageStepPerTick;
-    if (CageY < CageTargetY)
-        CageY = CageTargetY;
-
-    if (ActorY - escapeClearance > CageY && ActorIndex < escapedDragon) {
-        m_waves.stopWave();
-        if (soundOn())
-            playWaveNoStop(WaveFire);
-        ActorIndex = escapedDragon;
-        ActorX = escapedActorX;
-        ActorY = escapedActorY;
-        EndCountdown = lossCountdown;
-    }
+    m_scene.tick(*this);
 }
 
 void TfMain::ClearWorkImage()
@@ -375,10 +273,10 @@ void TfMain::PresentWorkImage()
 {
     // The scene bitmap comes into being at the first present, at the work image's
     // size, and is reused from then on.
-    if (m_scene.width() != m_work.width() || m_scene.height() != m_work.height())
-        m_scene = Bitmap32(m_work.width(), m_work.height());
-    m_work.present(m_scene);
-    m_window.sceneChanged(m_scene);
+    if (m_sceneImage.width() != m_work.width() || m_sceneImage.height() != m_work.height())
+        m_sceneImage = Bitmap32(m_work.width(), m_work.height());
+    m_work.present(m_sceneImage);
+    m_window.sceneChanged(m_sceneImage);
 }
 
 } // namespace kelvaro

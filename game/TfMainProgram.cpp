@@ -3,7 +3,7 @@
 // window from fixtures, need neither.
 #include "assets/Resources.h"
 #include "game/TfMain.h"
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 
 namespace kelvaro {
 

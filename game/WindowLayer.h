@@ -1,9 +1,9 @@
 #pragma once
 
-// What the game's rules need of a window, and nothing more. The desktop
-// implements it with Qt widgets, the tests and kelvaro-sim headlessly. Events
-// travel the other way, as calls on TfMain (FormActivate, a tile's click, the
-// tick, the menu commands).
+// What the game's form needs of a window, and nothing more: it only shows what
+// the rules and the scene decide, and reads back nothing but the Sound check
+// mark and the timer. The desktop implements it with Qt widgets, the tests and
+// kelvaro-sim headlessly. Events travel the other way, through WindowEvents.
 
 #include <cstdint>
 #include <string>
@@ -28,18 +28,15 @@ class WindowLayer {
 public:
     virtual ~WindowLayer() = default;
 
-    // Letter tiles, numbered 2 to 27; tile n carries 'A' + (n - 2).
-    virtual char32_t tileCaption(int n) const = 0;
+    // Letter tiles, numbered 2 to 27; tile n shows scene::tileLetter(n).
     virtual void setTileEnabled(int n, bool enabled) = 0;
-    virtual TColor tileCaptionColor(int n) const = 0;
     virtual void setTileCaptionColor(int n, TColor color) = 0;
     virtual void setTileBevel(int n, Bevel bevel) = 0;
 
     // The word label, lblWord. One char32_t is one character (a code point).
-    virtual std::u32string wordText() const = 0;
     virtual void setWordText(const std::u32string& text) = 0;
 
-    // Timer1: while on, the platform delivers TfMain::Timer1Timer every 100 ms.
+    // Timer1: while on, the platform delivers WindowEvents::Timer1Timer every 100 ms.
     virtual void setTimerEnabled(bool on) = 0;
     virtual bool timerEnabled() const = 0;
 

@@ -14,7 +14,7 @@
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 #include "platform/headless/HeadlessWindow.h"
 
 namespace {
@@ -41,8 +41,11 @@ struct StartedWindow {
         form.FormActivate();
         if (!form.started())
             throw std::runtime_error("the start-up failed");
-        form.ActorIndex = scene::seatedDragon;
-        form.ActorX = scene::cagedActorX[scene::seatedDragon];
+        // New games until the seated dragon sits in the cage; the draws are seeded.
+        for (int i = 0; i < 200 && form.state().ActorIndex != scene::seatedDragon; ++i)
+            form.NewClick();
+        if (form.state().ActorIndex != scene::seatedDragon)
+            throw std::runtime_error("no seated dragon in 200 games");
     }
     HeadlessWindow window;
     SilentWaveBank waves;

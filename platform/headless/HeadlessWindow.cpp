@@ -4,12 +4,6 @@
 
 namespace kelvaro {
 
-HeadlessWindow::HeadlessWindow()
-{
-    for (int i = 0; i < scene::tileCount; ++i)
-        m_tiles[static_cast<std::size_t>(i)].caption = U'A' + static_cast<char32_t>(i);
-}
-
 HeadlessWindow::Tile& HeadlessWindow::at(int n)
 {
     if (n < scene::firstTile || n > scene::lastTile)
@@ -22,19 +16,9 @@ const HeadlessWindow::Tile& HeadlessWindow::tile(int n) const
     return const_cast<HeadlessWindow*>(this)->at(n);
 }
 
-char32_t HeadlessWindow::tileCaption(int n) const
-{
-    return tile(n).caption;
-}
-
 void HeadlessWindow::setTileEnabled(int n, bool enabled)
 {
     at(n).enabled = enabled;
-}
-
-TColor HeadlessWindow::tileCaptionColor(int n) const
-{
-    return tile(n).captionColor;
 }
 
 void HeadlessWindow::setTileCaptionColor(int n, TColor color)
@@ -45,16 +29,6 @@ void HeadlessWindow::setTileCaptionColor(int n, TColor color)
 void HeadlessWindow::setTileBevel(int n, Bevel bevel)
 {
     at(n).bevel = bevel;
-}
-
-int HeadlessWindow::tileFor(char32_t letter) const
-{
-    if (letter >= U'a' && letter <= U'z')
-        letter -= U'a' - U'A';
-    for (int n = scene::firstTile; n <= scene::lastTile; ++n)
-        if (tile(n).caption == letter)
-            return n;
-    return 0;
 }
 
 void HeadlessWindow::showInformation(const std::string& text)

@@ -17,7 +17,6 @@ namespace kelvaro {
 class HeadlessWindow final : public WindowLayer {
 public:
     struct Tile {
-        char32_t caption = 0;
         bool enabled = true;
         TColor captionColor = Colors::green;
         Bevel bevel = Bevel::Raised;
@@ -25,14 +24,11 @@ public:
 
     // The controls start as they are at design time: the tiles enabled with green
     // captions, the label "Kelvaro", the timer on, Sound ticked.
-    HeadlessWindow();
+    HeadlessWindow() = default;
 
-    char32_t tileCaption(int n) const override;
     void setTileEnabled(int n, bool enabled) override;
-    TColor tileCaptionColor(int n) const override;
     void setTileCaptionColor(int n, TColor color) override;
     void setTileBevel(int n, Bevel bevel) override;
-    std::u32string wordText() const override { return m_wordText; }
     void setWordText(const std::u32string& text) override { m_wordText = text; }
     void setTimerEnabled(bool on) override { m_timer = on; }
     bool timerEnabled() const override { return m_timer; }
@@ -49,8 +45,7 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
 
     const Tile& tile(int n) const;
-    // The tile that carries the letter (A to Z, either case), or 0.
-    int tileFor(char32_t letter) const;
+    const std::u32string& wordText() const { return m_wordText; }
     const std::vector<std::string>& informationTexts() const { return m_informationTexts; }
     const std::vector<int>& helpContexts() const { return m_helpContexts; }
     // The bitmap last presented, or nullptr before the first present.

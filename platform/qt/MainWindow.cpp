@@ -1,8 +1,8 @@
 #include "platform/qt/MainWindow.h"
 
+#include "game/SceneConstants.h"
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
-#include "platform/qt/MainWindowEvents.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SceneView.h"
 #include "platform/qt/WindowGeometry.h"
@@ -80,7 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     buildMenu();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(WindowGeometry::timerIntervalMs);
+    m_timer->setInterval(scene::timerIntervalMs);
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_events != nullptr)
             m_events->Timer1Timer();
@@ -131,7 +131,7 @@ void MainWindow::buildControls()
     m_exit->setFocusPolicy(Qt::StrongFocus);
     // Enter on the focused button presses it, as Space does.
     m_exit->setAutoDefault(true);
-    connect(m_exit, &QPushButton::clicked, this, [this] { post(&MainWindowEvents::btnExitClick); });
+    connect(m_exit, &QPushButton::clicked, this, [this] { post(&WindowEvents::btnExitClick); });
     // The button takes no typed characters, so its accelerator works without Alt too.
     for (const QKeySequence& key : { QKeySequence(Qt::Key_E), QKeySequence(Qt::SHIFT | Qt::Key_E) }) {
         auto* accelerator = new QShortcut(key, this);
@@ -139,8 +139,8 @@ void MainWindow::buildControls()
     }
     m_exit->setFocus();
 
-    for (int n = WindowGeometry::firstTile; n <= WindowGeometry::lastTile; ++n) {
-        auto* tile = new LetterTile(static_cast<char32_t>(U'A' + (n - WindowGeometry::firstTile)), client);
+    for (int n = scene::firstTile; n <= scene::lastTile; ++n) {
+        auto* tile = new LetterTile(scene::tileLetter(n), client);
         tile->setObjectName(QStringLiteral("Panel%1").arg(n));
         tile->setGeometry(WindowGeometry::tile(n));
         tile->setCaptionColor(toQColor(Colors::green));
@@ -153,7 +153,7 @@ void MainWindow::buildControls()
                 },
                 Qt::QueuedConnection);
         });
-        m_tiles[static_cast<std::size_t>(n - WindowGeometry::firstTile)] = tile;
+        m_tiles[static_cast<std::size_t>(n - scene::firstTile)] = tile;
     }
 }
 
@@ -169,7 +169,7 @@ void MainWindow::buildMenu()
     newGame->setObjectName(QStringLiteral("New"));
     newGame->setShortcut(QKeySequence(Qt::Key_F2));
     newGame->setProperty("helpContext", helpContextGame);
-    connect(newGame, &QAction::triggered, this, [this] { post(&MainWindowEvents::NewClick); });
+    connect(newGame, &QAction::triggered, this, [this] { post(&WindowEvents::NewClick); });
 
     m_sound = game->addAction(QStringLiteral("&Sound"));
     m_sound->setObjectName(QStringLiteral("Sound"));
@@ -179,13 +179,13 @@ void MainWindow::buildMenu()
     connect(m_sound, &QAction::triggered, this, [this] {
         // The handler toggles the mark itself, so the toolkit's own toggle is undone.
         m_sound->setChecked(!m_sound->isChecked());
-        post(&MainWindowEvents::SoundClick);
+        post(&WindowEvents::SoundClick);
     });
 
     QAction* exit = game->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit1"));
     exit->setProperty("helpContext", helpContextGame);
-    connect(exit, &QAction::triggered, this, [this] { post(&MainWindowEvents::Exit1Click); });
+    connect(exit, &QAction::triggered, this, [this] { post(&WindowEvents::Exit1Click); });
 
     game->installEventFilter(this);
 
@@ -196,12 +196,12 @@ void MainWindow::buildMenu()
     topics->setObjectName(QStringLiteral("HelpTopics"));
     topics->setShortcut(QKeySequence(Qt::Key_F1));
     topics->setProperty("helpContext", helpContextHelp);
-    connect(topics, &QAction::triggered, this, [this] { post(&MainWindowEvents::HelpTopicsClick); });
+    connect(topics, &QAction::triggered, this, [this] { post(&WindowEvents::HelpTopicsClick); });
 
     QAction* about = help->addAction(QStringLiteral("&About Kelvaro"));
     about->setObjectName(QStringLiteral("About"));
     about->setProperty("helpContext", helpContextAbout);
-    connect(about, &QAction::triggered, this, [this] { post(&MainWindowEvents::AboutClick); });
+    connect(about, &QAction::triggered, this, [this] { post(&WindowEvents::AboutClick); });
     help->installEventFilter(this);
 }
 
@@ -224,7 +224,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::attach(MainWindowEvents& events)
+void MainWindow::attach(WindowEvents& events)
 {
     m_events = &events;
     m_events->FormCreate();
@@ -242,10 +242,10 @@ void MainWindow::showCentred()
         move(where->availableGeometry().center() - frameCentre(*this));
     // Without a window manager the window may never be activated; the game's
     // start-up sequence runs once, whichever of the two reaches it first.
-    post(&MainWindowEvents::FormActivate);
+    post(&WindowEvents::FormActivate);
 }
 
-void MainWindow::post(void (MainWindowEvents::*handler)())
+void MainWindow::post(void (WindowEvents::*handler)())
 {
     QMetaObject::invokeMethod(
         this,
@@ -259,7 +259,7 @@ void MainWindow::post(void (MainWindowEvents::*handler)())
 bool MainWindow::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate)
-        post(&MainWindowEvents::FormActivate);
+        post(&WindowEvents::FormActivate);
     // A modal box has closed: the window that owned it takes the keyboard
     // again, also where no window manager hands it back.
     if (event->type() == QEvent::WindowUnblocked && isVisible())
@@ -276,8 +276,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 LetterTile& MainWindow::tile(int n) const
 {
-    Q_ASSERT(n >= WindowGeometry::firstTile && n <= WindowGeometry::lastTile);
-    return *m_tiles.at(static_cast<std::size_t>(n - WindowGeometry::firstTile));
+    Q_ASSERT(n >= scene::firstTile && n <= scene::lastTile);
+    return *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
 }
 
 char32_t MainWindow::tileCaption(int n) const

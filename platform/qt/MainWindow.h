@@ -9,6 +9,7 @@
 // raise leaves through the application's notify() without unwinding the
 // toolkit's own input handling.
 
+#include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 
 #include <QMainWindow>
@@ -23,7 +24,6 @@ class QTimer;
 namespace kelvaro {
 
 class LetterTile;
-class MainWindowEvents;
 class SceneView;
 
 class MainWindow final : public QMainWindow, public WindowLayer {
@@ -33,7 +33,7 @@ public:
     ~MainWindow() override;
 
     // Connects the handlers and delivers FormCreate. The handlers must outlive the window.
-    void attach(MainWindowEvents& events);
+    void attach(WindowEvents& events);
 
     // Shows the window for the first time, centred on its screen.
     void showCentred();
@@ -41,12 +41,9 @@ public:
     // Opens the help file at a context; the program installs the help viewer.
     void setHelpOpener(std::function<void(int)> opener) { m_helpOpener = std::move(opener); }
 
-    char32_t tileCaption(int n) const override;
     void setTileEnabled(int n, bool enabled) override;
-    TColor tileCaptionColor(int n) const override;
     void setTileCaptionColor(int n, TColor color) override;
     void setTileBevel(int n, Bevel bevel) override;
-    std::u32string wordText() const override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
     bool timerEnabled() const override;
@@ -56,6 +53,11 @@ public:
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene) override;
     void closeWindow() override;
+
+    // What the window shows, read back by the tests.
+    char32_t tileCaption(int n) const;
+    TColor tileCaptionColor(int n) const;
+    std::u32string wordText() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -67,9 +69,9 @@ private:
     void buildMenu();
     LetterTile& tile(int n) const;
     // Runs a handler from the event loop, after the current event is done.
-    void post(void (MainWindowEvents::*handler)());
+    void post(void (WindowEvents::*handler)());
 
-    MainWindowEvents* m_events = nullptr;
+    WindowEvents* m_events = nullptr;
     std::function<void(int)> m_helpOpener;
     SceneView* m_scene = nullptr;
     QLabel* m_word = nullptr;

@@ -5,6 +5,8 @@
 
 #include <QRect>
 
+#include "game/SceneConstants.h"
+
 namespace kelvaro::WindowGeometry {
 
 inline constexpr int clientWidth = 612;
@@ -20,8 +22,6 @@ inline constexpr QRect lblWord { 8, 8, 505, 40 };
 
 // The letter tiles stand in two columns on a 24-pixel pitch; each is a pixel
 // taller than the pitch, so a row overlaps the one above by one pixel.
-inline constexpr int firstTile = 2;
-inline constexpr int lastTile = 27;
 inline constexpr int tileWidth = 33;
 inline constexpr int tileHeight = 25;
 inline constexpr int tileLeftEven = 528;
@@ -31,7 +31,7 @@ inline constexpr int tilePitch = 24;
 
 constexpr QRect tile(int n)
 {
-    const int i = n - firstTile;
+    const int i = n - scene::firstTile;
     return { i % 2 == 0 ? tileLeftEven : tileLeftOdd, tileTop + tilePitch * (i / 2), tileWidth, tileHeight };
 }
 
@@ -39,7 +39,5 @@ constexpr QRect tile(int n)
 inline constexpr int windowFontPixels = 13;
 inline constexpr int tileFontPixels = 16;
 inline constexpr int wordFontPixels = 29;
-
-inline constexpr int timerIntervalMs = 100;
 
 } // namespace kelvaro::WindowGeometry

@@ -9,7 +9,6 @@
 #include "platform/qt/PlatformStart.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtAudioOutput.h"
-#include "platform/qt/TfMainEvents.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 #include "services/ApplicationObject.h"
@@ -74,8 +73,7 @@ int runMainBlock(KelvaroApplication& application)
     MainWindow window;
     window.setHelpOpener([](int context) { applicationObject().showHelp(context); });
     TfMain fMain(window);
-    TfMainEvents events(fMain);
-    application.runGuarded(&window, [&] { window.attach(events); });
+    application.runGuarded(&window, [&] { window.attach(fMain); });
     window.showCentred();
     const int result = application.exec();
 

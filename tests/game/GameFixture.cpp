@@ -252,9 +252,9 @@ std::string FixtureGame::lastState() const
 
 void FixtureGame::newGameUntilActor(std::int32_t actor)
 {
-    for (int attempt = 0; attempt < 200 && sim.form().ActorIndex != actor; ++attempt)
+    for (int attempt = 0; attempt < 200 && sim.form().state().ActorIndex != actor; ++attempt)
         sim.newGame();
-    if (sim.form().ActorIndex != actor)
+    if (sim.form().state().ActorIndex != actor)
         throw std::runtime_error("the creature never came up");
 }
 

@@ -15,7 +15,7 @@
 
 #include "assets/MemoryResourceModule.h"
 #include "game/ScenePictures.h"
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 #include "platform/headless/sim/SimDriver.h"
 
 namespace kelvaro::testing_support {

@@ -86,8 +86,10 @@ TEST_F(ProgramGame, ThePicturesHaveTheirStripSizes)
 }
 
 // The scene as a plain per-pixel loop draws it from the state before a tick.
-Bitmap32 referenceScene(const TfMain& f)
+Bitmap32 referenceScene(const TfMain& form)
 {
+    const SceneState& f = form.state();
+    const ScenePictureTables& t = form.scene().pictures();
     Bitmap32 scene(scene::sceneWidth, scene::sceneHeight);
     const auto draw = [&](std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
                           std::int32_t top, std::int32_t height) {
@@ -101,13 +103,13 @@ Bitmap32 referenceScene(const TfMain& f)
                     dx, dy, (scene.pixel(dx, dy) & mask.pixel(c, top + r)) | image.pixel(c, top + r));
             }
     };
-    const Bitmap32& wizard = *f.WizardPictures[f.WizardIndex];
-    draw(f.WizardX, f.WizardY, wizard, *f.WizardPictures[f.WizardIndex + 2],
+    const Bitmap32& wizard = *t.WizardPictures[f.WizardIndex];
+    draw(f.WizardX, f.WizardY, wizard, *t.WizardPictures[f.WizardIndex + 2],
         wizard.height() - (f.WizardFrame + 1) * 128, 128);
     const std::int32_t h = f.ActorIndex == scene::rat ? 128 : 200;
-    const Bitmap32& actor = *f.ActorPictures[f.ActorIndex];
-    draw(f.ActorX, f.ActorY, actor, *f.ActorMasks[f.ActorIndex], actor.height() - (f.ActorFrame + 1) * h, h);
-    const ScenePictures& p = f.pictures();
+    const Bitmap32& actor = *t.ActorPictures[f.ActorIndex];
+    draw(f.ActorX, f.ActorY, actor, *t.ActorMasks[f.ActorIndex], actor.height() - (f.ActorFrame + 1) * h, h);
+    const ScenePictures& p = form.pictures();
     draw(f.CageX, f.CageY, p[Picture::imgCage], p[Picture::mskCage], 0, 200);
     draw(f.CageX + 177, f.CageY - 160, p[Picture::imgchain], p[Picture::mskChain], 0, 160);
     return scene;
@@ -129,14 +131,14 @@ void expectSameScene(const Bitmap32& actual, const Bitmap32& expected, const std
 TEST_F(ProgramGame, EveryTickComposesTheSceneAsThePlainPerPixelRuleDoes)
 {
     // Ten letters that the word does not hold.
-    const std::u32string word = lowerAsciiLetters(form().MagicWord);
+    const std::u32string word = lowerAsciiLetters(form().round().magicWord());
     int wrong = 0;
     for (char32_t c = U'a'; c <= U'z' && wrong < 10; ++c)
         if (word.find(c) == std::u32string::npos) {
             form().PanelClick(static_cast<int>(c - U'a') + scene::firstTile);
             ++wrong;
         }
-    ASSERT_EQ(form().CageTargetY, -72);
+    ASSERT_EQ(form().state().CageTargetY, -72);
     // Through the caged dragon, the escape, the burning wand and the end.
     for (int tick = 1; tick <= 158; ++tick) {
         const Bitmap32 expected = referenceScene(form());
@@ -150,10 +152,10 @@ TEST_F(ProgramGame, EveryTickComposesTheSceneAsThePlainPerPixelRuleDoes)
 
 TEST_F(ProgramGame, TheRatIsComposedAsThePlainPerPixelRuleDoes)
 {
-    const std::u32string word = form().MagicWord;
+    const std::u32string word = form().round().magicWord();
     for (char32_t c : word)
         form().PanelClick(static_cast<int>(lowerAsciiLetter(c) - U'a') + scene::firstTile);
-    ASSERT_TRUE(form().WordFound);
+    ASSERT_TRUE(form().state().WordFound);
     for (int tick = 1; tick <= 20; ++tick) {
         const Bitmap32 expected = referenceScene(form());
         run("tick 1");
@@ -163,9 +165,9 @@ TEST_F(ProgramGame, TheRatIsComposedAsThePlainPerPixelRuleDoes)
 
 TEST_F(ProgramGame, TheWailingDragonsCryRestartsWhenItHasEnded)
 {
-    for (int i = 0; i < 200 && form().ActorIndex != scene::wailingDragon; ++i)
+    for (int i = 0; i < 200 && form().state().ActorIndex != scene::wailingDragon; ++i)
         form().NewClick();
-    ASSERT_EQ(form().ActorIndex, scene::wailingDragon);
+    ASSERT_EQ(form().state().ActorIndex, scene::wailingDragon);
     const std::string first = run("tick 1\nstate");
     EXPECT_NE(first.find("{\"event\":\"sound\",\"op\":\"nostop\",\"name\":\"CRY\",\"started\":true}"),
         std::string::npos)
@@ -184,11 +186,11 @@ TEST_F(ProgramGame, TheWailingDragonsCryRestartsWhenItHasEnded)
 
 TEST_F(ProgramGame, AGuessCutsOffTheCryAndUntickingSoundSilencesAtOnce)
 {
-    for (int i = 0; i < 200 && form().ActorIndex != scene::wailingDragon; ++i)
+    for (int i = 0; i < 200 && form().state().ActorIndex != scene::wailingDragon; ++i)
         form().NewClick();
     run("tick 1");
     int wrong = scene::firstTile;
-    while (form().MagicWord.find(static_cast<char32_t>(U'a' + (wrong - scene::firstTile)))
+    while (form().round().magicWord().find(static_cast<char32_t>(U'a' + (wrong - scene::firstTile)))
         != std::u32string::npos)
         ++wrong;
     const std::string cut = run("click " + std::to_string(wrong) + "\nstate");

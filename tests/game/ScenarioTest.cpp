@@ -119,13 +119,13 @@ TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
     game.run("start");
     const TfMain& form = game.sim.form();
     const ScenePictures& p = form.pictures();
-    EXPECT_EQ(form.ActorPictures,
+    EXPECT_EQ(form.scene().pictures().ActorPictures,
         (std::vector<const Bitmap32*> { &p[Picture::imgDragon1], &p[Picture::imgDragon2],
             &p[Picture::imgDragon3], &p[Picture::imgDragon4], &p[Picture::imgRat] }));
-    EXPECT_EQ(form.ActorMasks,
+    EXPECT_EQ(form.scene().pictures().ActorMasks,
         (std::vector<const Bitmap32*> { &p[Picture::mskDragon1], &p[Picture::mskDragon2],
             &p[Picture::mskDragon3], &p[Picture::mskDragon4], &p[Picture::mskRat] }));
-    EXPECT_EQ(form.WizardPictures,
+    EXPECT_EQ(form.scene().pictures().WizardPictures,
         (std::vector<const Bitmap32*> { &p[Picture::imgWizard1], &p[Picture::imgWizard2],
             &p[Picture::mskWizard1], &p[Picture::mskWizard2] }));
 }
@@ -133,8 +133,8 @@ TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
 void expectNothingRuns(FixtureGame& game)
 {
     EXPECT_FALSE(game.sim.window().timerEnabled());
-    EXPECT_TRUE(game.sim.form().ActorPictures.empty());
-    EXPECT_TRUE(game.sim.form().WizardPictures.empty());
+    EXPECT_TRUE(game.sim.form().scene().pictures().ActorPictures.empty());
+    EXPECT_TRUE(game.sim.form().scene().pictures().WizardPictures.empty());
     const std::size_t callsBefore = game.waves.calls.size();
     game.run("tick 5\nnew\ntick 5\nletter a\nletter q\nstate");
     const std::string state = game.lastState();
@@ -212,7 +212,7 @@ TEST_P(WordFileAtStartUp, ReplacesTheBuiltInList)
     game.folder.write("wlist.txt", c.bytes);
     game.run("start");
     EXPECT_EQ(game.sim.form().words().count(), c.count);
-    EXPECT_EQ(game.sim.form().MagicWord, c.word);
+    EXPECT_EQ(game.sim.form().round().magicWord(), c.word);
     EXPECT_EQ(game.sim.window().wordText().size(), 2 * c.word.size());
     EXPECT_TRUE(game.sim.window().timerEnabled());
 }
@@ -234,7 +234,7 @@ TEST(WordFile, AFolderNamedLikeTheFileLeavesTheBuiltInList)
     FixtureGame game("front\n");
     std::filesystem::create_directory(game.folder.path() / "wlist.txt");
     game.run("start");
-    EXPECT_EQ(game.sim.form().MagicWord, U"front");
+    EXPECT_EQ(game.sim.form().round().magicWord(), U"front");
     EXPECT_EQ(game.sim.form().words().count(), 1U);
 }
 
@@ -247,9 +247,9 @@ TEST(WordFile, TheDrawOfTheCreatureComesBeforeTheDrawOfTheWord)
     randomGenerator().seed(4242);
     const std::int32_t actor = randomGenerator().uniform(3);
     const std::int32_t word = randomGenerator().uniform(7);
-    EXPECT_EQ(game.sim.form().ActorIndex, actor);
-    EXPECT_EQ(game.sim.form().MagicWord, std::u32string(1, U'a' + static_cast<char32_t>(word)));
-    EXPECT_EQ(game.sim.form().ActorX, scene::cagedActorX[actor]);
+    EXPECT_EQ(game.sim.form().state().ActorIndex, actor);
+    EXPECT_EQ(game.sim.form().round().magicWord(), std::u32string(1, U'a' + static_cast<char32_t>(word)));
+    EXPECT_EQ(game.sim.form().state().ActorX, scene::cagedActorX[actor]);
 }
 
 // The scene as composed from the fixture pictures.
@@ -308,12 +308,12 @@ TEST_F(ComposedScene, TheCompletingGuessShowsTheDragonOnceMoreThenTheRat)
     game.newGameUntilActor(scene::lyingDragon);
     game.run("tick 1\nletter a\nletter b");
     const std::uint32_t opaque = 0xFF000000U;
-    const std::int32_t dragonFrame = game.sim.form().ActorFrame;
+    const std::int32_t dragonFrame = game.sim.form().state().ActorFrame;
     game.run("tick 1");
     EXPECT_EQ(at(8, 128), opaque | fixtureColor(Picture::imgDragon3, dragonFrame))
         << "the dragon is still drawn";
     EXPECT_EQ(at(102, 200), Bitmap32::white);
-    const std::int32_t ratFrame = game.sim.form().ActorFrame;
+    const std::int32_t ratFrame = game.sim.form().state().ActorFrame;
     game.run("tick 1");
     EXPECT_EQ(at(102, 200), opaque | fixtureColor(Picture::imgRat, ratFrame));
     EXPECT_EQ(at(8, 128), Bitmap32::white);
@@ -327,12 +327,12 @@ TEST(CreatureFrames, TheRatGoesOnFromTheDragonsFrameUntilItRestsOnFrameThree)
     game.newGameUntilActor(scene::wailingDragon);
     // The wailing dragon steps every tick: 0 -> 3 -> 2 -> 1.
     game.run("tick 3");
-    ASSERT_EQ(game.sim.form().ActorFrame, 1);
+    ASSERT_EQ(game.sim.form().state().ActorFrame, 1);
     game.run("letter a\nletter b\ntick 1");
-    EXPECT_EQ(game.sim.form().ActorIndex, scene::rat);
-    EXPECT_EQ(game.sim.form().ActorFrame, 0);
+    EXPECT_EQ(game.sim.form().state().ActorIndex, scene::rat);
+    EXPECT_EQ(game.sim.form().state().ActorFrame, 0);
     game.run("tick 1");
-    EXPECT_EQ(game.sim.form().ActorFrame, 3);
+    EXPECT_EQ(game.sim.form().state().ActorFrame, 3);
 }
 
 TEST(CreatureFrames, TheEscapedDragonGoesOnFromTheCagedDragonsFrame)
@@ -344,10 +344,10 @@ TEST(CreatureFrames, TheEscapedDragonGoesOnFromTheCagedDragonsFrame)
         "letter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\nletter j\nletter k");
     // 99 steps from frame 0 end on frame 1; the escape comes after the step.
     game.run("tick 99");
-    ASSERT_EQ(game.sim.form().ActorIndex, scene::escapedDragon);
-    EXPECT_EQ(game.sim.form().ActorFrame, 1);
+    ASSERT_EQ(game.sim.form().state().ActorIndex, scene::escapedDragon);
+    EXPECT_EQ(game.sim.form().state().ActorFrame, 1);
     game.run("tick 1");
-    EXPECT_EQ(game.sim.form().ActorFrame, 0);
+    EXPECT_EQ(game.sim.form().state().ActorFrame, 0);
 }
 
 TEST(Menu, AboutHelpAndExit)

@@ -70,8 +70,8 @@ private:
             fail(m_totals.games, "a message opened while the timer ran");
         const bool win = text.rfind("    Congratulations!\r\n", 0) == 0;
         const bool loss = text.rfind("     Game Over!\r\n", 0) == 0;
-        if (win != form().WordFound || (!win && !loss)
-            || (loss && form().WizardIndex != scene::burningWizard))
+        if (win != form().state().WordFound || (!win && !loss)
+            || (loss && form().state().WizardIndex != scene::burningWizard))
             fail(m_totals.games, "the wrong message: " + text);
         win ? ++m_totals.wins : ++m_totals.losses;
     }
@@ -86,7 +86,7 @@ private:
 
     void checkFrames()
     {
-        const auto& f = form();
+        const SceneState& f = form().state();
         if (f.ActorIndex < 0 || f.ActorIndex >= scene::actorCount)
             fail(m_totals.games, "ActorIndex " + std::to_string(f.ActorIndex));
         if (f.ActorFrame < 0 || f.ActorFrame >= scene::actorFrameCount)
@@ -108,7 +108,7 @@ private:
     void playOneGame()
     {
         m_messagesThisGame = 0;
-        std::int32_t lastCageY = form().CageY;
+        std::int32_t lastCageY = form().state().CageY;
         int used = 0;
         bool tileUsed[scene::tileCount] = {};
         int ticksSinceLastClick = 0;
@@ -139,16 +139,16 @@ private:
                 fail(m_totals.games, "two messages in one game");
             if (m_messagesThisGame == 1) {
                 // The next game has begun inside the tick.
-                if (form().WordFound || form().EndCountdown != scene::noEndPending
-                    || form().CageTargetY != scene::cageStartY || !m_window.timerEnabled())
+                if (form().state().WordFound || form().state().EndCountdown != scene::noEndPending
+                    || form().state().CageTargetY != scene::cageStartY || !m_window.timerEnabled())
                     fail(m_totals.games, "no new game after the message");
                 checkFrames();
                 break;
             }
             checkFrames();
-            if (form().CageY > lastCageY)
+            if (form().state().CageY > lastCageY)
                 fail(m_totals.games, "the cage moved down");
-            lastCageY = form().CageY;
+            lastCageY = form().state().CageY;
             if (used == scene::tileCount && ++ticksSinceLastClick > ticksAfterLastClickBound)
                 fail(m_totals.games, "the game never ended");
         }

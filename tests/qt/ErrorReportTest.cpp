@@ -22,7 +22,7 @@ using namespace kelvaro;
 namespace {
 
 // Handlers that raise the program's own errors from a tile and from the tick.
-class FailingEvents final : public MainWindowEvents {
+class FailingEvents final : public WindowEvents {
 public:
     QStringList calls;
     bool failTile = true;

@@ -3,7 +3,7 @@
 // Handlers that record the order in which the window calls them, and can be told
 // to throw from one of them.
 
-#include "platform/qt/MainWindowEvents.h"
+#include "game/WindowEvents.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 
 namespace kelvaro {
 
-class RecordingEvents final : public MainWindowEvents {
+class RecordingEvents final : public WindowEvents {
 public:
     QStringList calls;
     // The handler (named as in calls) that raises instead of returning.

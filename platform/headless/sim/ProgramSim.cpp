@@ -1,7 +1,7 @@
 #include "platform/headless/sim/ProgramSim.h"
 
 #include "assets/Resources.h"
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 #include "sound/AudioOutput.h"
 #include "sound/Wave.h"
 

@@ -140,7 +140,7 @@ void SimDriver::click(int tile)
 void SimDriver::letter(char32_t c)
 {
     requireWindow("letter");
-    const int tile = m_window.tileFor(c);
+    const int tile = scene::tileOfLetter(c);
     if (tile == 0)
         throw ScriptError("letter: no tile carries \"" + u32ToUtf8(std::u32string(1, c)) + "\"");
     click(tile);
@@ -175,7 +175,7 @@ std::string SimDriver::stateJson() const
 {
     if (!m_form)
         throw ScriptError("state: the window has not been created (no start)");
-    const TfMain& f = *m_form;
+    const SceneState& f = m_form->state();
     std::string tiles;
     for (int n = scene::firstTile; n <= scene::lastTile; ++n)
         tiles += tileState(m_window.tile(n));
@@ -197,7 +197,7 @@ std::string SimDriver::stateJson() const
         .field("ChainY", f.ChainY)
         .field("WordFound", f.WordFound)
         .field("EndCountdown", f.EndCountdown)
-        .field("MagicWord", u32ToUtf8(f.MagicWord))
+        .field("MagicWord", u32ToUtf8(m_form->round().magicWord()))
         .field("lblWord", u32ToUtf8(m_window.wordText()))
         .field("sound", m_window.soundChecked())
         .field("playing", m_setup.playingName ? m_setup.playingName() : std::nullopt)

@@ -1,5 +1,5 @@
 // The main window's sound calls, made on the program's global wave table.
-#include "game/WaveBank.h"
+#include "sound/WaveBank.h"
 
 #include "sound/Wave.h"
 
