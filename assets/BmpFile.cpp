@@ -1,4 +1,5 @@
 #include "assets/BmpFile.h"
+#include "bytes/LittleEndian.h"
 
 #include <cstddef>
 #include <limits>
@@ -51,15 +52,12 @@ public:
     std::uint16_t u16(std::size_t offset) const
     {
         need(offset, 2);
-        return static_cast<std::uint16_t>(m_bytes[offset] | (m_bytes[offset + 1] << 8));
+        return littleEndian::read16(m_bytes.data() + offset);
     }
     std::uint32_t u32(std::size_t offset) const
     {
         need(offset, 4);
-        return static_cast<std::uint32_t>(m_bytes[offset])
-            | (static_cast<std::uint32_t>(m_bytes[offset + 1]) << 8)
-            | (static_cast<std::uint32_t>(m_bytes[offset + 2]) << 16)
-            | (static_cast<std::uint32_t>(m_bytes[offset + 3]) << 24);
+        return littleEndian::read32(m_bytes.data() + offset);
     }
     std::int32_t i32(std::size_t offset) const { return static_cast<std::int32_t>(u32(offset)); }
 
@@ -74,14 +72,12 @@ private:
 
 void put16(std::vector<std::uint8_t>& out, std::size_t offset, std::uint16_t value)
 {
-    out[offset] = static_cast<std::uint8_t>(value);
-    out[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    littleEndian::write16(out.data() + offset, value);
 }
 
 void put32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value)
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    littleEndian::write32(out.data() + offset, value);
 }
 
 } // namespace

@@ -14,6 +14,24 @@ if(KELVARO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# kelvaro_module_includes(TARGET PUBLIC|PRIVATE|INTERFACE FOLDER)
+# Makes FOLDER (a path below the source root, such as game or platform/headless)
+# reachable as "FOLDER/Header.h" for TARGET, and with PUBLIC or INTERFACE for
+# whatever links it, and nothing else of the tree: the include directory is a
+# folder of the build tree that holds a link to FOLDER alone. A header of a
+# module that the target does not link is therefore not found, and a missing
+# dependency between modules is a build error.
+function(kelvaro_module_includes target scope folder)
+  string(REPLACE "/" "-" name ${folder})
+  set(root ${PROJECT_BINARY_DIR}/module-includes/${name})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order.
 function(kelvaro_add_child_dirs dir)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
@@ -30,6 +48,7 @@ endfunction()
 function(kelvaro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  kelvaro_module_includes(${name} PRIVATE tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock kelvaro_warnings)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")

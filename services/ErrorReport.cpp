@@ -2,11 +2,11 @@
 
 #include "services/ApplicationObject.h"
 #include "services/CodeAddress.h"
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/Exceptions.h"
-#include "services/MessageForm.h"
-#include "services/PictureButton.h"
+#include "services/dialogs/MessageForm.h"
+#include "services/dialogs/PictureButton.h"
 #include "services/SystemMessageBox.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // through the installed factory with picture buttons and falls back to the
 // system message box when anything about the dialog fails.
 
-#include "services/MessageDialogTypes.h"
+#include "services/dialogs/MessageDialogTypes.h"
 
 #include <cstdint>
 #include <exception>

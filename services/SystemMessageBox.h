@@ -5,7 +5,7 @@
 // platform installs its implementation; until then (and whenever none is
 // installed) the box is written to standard error and answered with OK.
 
-#include "services/MessageDialogTypes.h"
+#include "services/dialogs/MessageDialogTypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,5 @@
 #include "sound/RiffWave.h"
+#include "bytes/LittleEndian.h"
 
 #include <string_view>
 
@@ -28,14 +29,12 @@ constexpr std::uint64_t MicrosecondsPerSecond = 1000000;
 
 std::uint16_t read16(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return littleEndian::read16(bytes.data() + at);
 }
 
 std::uint32_t read32(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    return static_cast<std::uint32_t>(bytes[at]) | (static_cast<std::uint32_t>(bytes[at + 1]) << 8)
-        | (static_cast<std::uint32_t>(bytes[at + 2]) << 16)
-        | (static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    return littleEndian::read32(bytes.data() + at);
 }
 
 bool hasTag(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view tag)

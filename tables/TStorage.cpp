@@ -1,4 +1,5 @@
 #include "tables/TStorage.h"
+#include "bytes/LittleEndian.h"
 
 #include "services/Exceptions.h"
 #include "tables/TFileStream.h"
@@ -110,9 +111,7 @@ void TStorage::readHeader()
     ReadExact(header, StorageHeaderSize);
     if (std::memcmp(header, StorageMagic, sizeof StorageMagic) != 0)
         corrupt("not a stored image");
-    std::uint32_t trailerOffset = 0;
-    for (int i = 3; i >= 0; --i)
-        trailerOffset = (trailerOffset << 8) | header[4 + i];
+    const std::uint32_t trailerOffset = littleEndian::read32(header + 4);
     const std::int64_t streamEnd = m_stream->Seek(0, SeekOrigin::End);
     const std::int64_t trailer = m_headerPosition + trailerOffset;
     if (trailerOffset < StorageHeaderSize || trailer > streamEnd)
@@ -154,8 +153,7 @@ void TStorage::Finish()
     }
     std::uint8_t header[StorageHeaderSize];
     std::memcpy(header, StorageMagic, sizeof StorageMagic);
-    for (int i = 0; i < 4; ++i)
-        header[4 + i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(offset) >> (8 * i));
+    littleEndian::write32(header + 4, static_cast<std::uint32_t>(offset));
     const std::int64_t end = position();
     Seek(m_headerPosition, SeekOrigin::Beginning);
     Write(header, StorageHeaderSize);
@@ -295,7 +293,8 @@ void TStorage::WriteByte(std::uint8_t value)
 
 void TStorage::WriteWord(std::uint16_t value)
 {
-    const std::uint8_t bytes[2] = { static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8) };
+    std::uint8_t bytes[2];
+    littleEndian::write16(bytes, value);
     Write(bytes, 2);
 }
 
@@ -306,9 +305,8 @@ void TStorage::WriteSmallInt(std::int16_t value)
 
 void TStorage::WriteLong(std::int32_t value)
 {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const std::uint8_t bytes[4] = { static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
-        static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24) };
+    std::uint8_t bytes[4];
+    littleEndian::write32(bytes, static_cast<std::uint32_t>(value));
     Write(bytes, 4);
 }
 
@@ -335,17 +333,14 @@ std::uint16_t TStorage::ReadWord()
 {
     std::uint8_t bytes[2];
     ReadExact(bytes, 2);
-    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+    return littleEndian::read16(bytes);
 }
 
 std::int32_t TStorage::ReadLong()
 {
     std::uint8_t bytes[4];
     ReadExact(bytes, 4);
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0])
-        | (static_cast<std::uint32_t>(bytes[1]) << 8) | (static_cast<std::uint32_t>(bytes[2]) << 16)
-        | (static_cast<std::uint32_t>(bytes[3]) << 24);
-    return static_cast<std::int32_t>(bits);
+    return static_cast<std::int32_t>(littleEndian::read32(bytes));
 }
 
 void TStorage::ReadString(std::string& text)

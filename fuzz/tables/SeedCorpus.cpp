@@ -3,6 +3,7 @@
 // the data part). Usage: table_load_seeds DIR
 
 #include "tables/ClassRegistry.h"
+#include "bytes/LittleEndian.h"
 #include "tables/TDataTable.h"
 #include "tables/TMultiObjectTable.h"
 #include "tables/TObjectTable.h"
@@ -42,14 +43,12 @@ Bytes stored(const TStored& object, bool withClass, std::uint16_t allowNil = 0)
 
 void put16(Bytes& out, std::uint16_t v)
 {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    littleEndian::append16(out, v);
 }
 
 void put32(Bytes& out, std::int32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+    littleEndian::append32(out, static_cast<std::uint32_t>(v));
 }
 
 // An image around data with the given class table, laid out as TStorage does.

@@ -1,9 +1,9 @@
 #include "platform/headless/HeadlessDialogFactory.h"
 
-#include "services/DialogImage.h"
-#include "services/DialogLabel.h"
+#include "services/dialogs/DialogImage.h"
+#include "services/dialogs/DialogLabel.h"
 #include "services/Exceptions.h"
-#include "services/PictureButton.h"
+#include "services/dialogs/PictureButton.h"
 
 #include <algorithm>
 #include <map>

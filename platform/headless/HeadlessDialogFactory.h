@@ -6,8 +6,8 @@
 // told to fail at a given operation on the form, as a platform out of window
 // resources would. Used by the tests and by kelvaro-sim.
 
-#include "services/DialogFactory.h"
-#include "services/MessageDialogRules.h"
+#include "services/dialogs/DialogFactory.h"
+#include "services/dialogs/MessageDialogRules.h"
 
 #include <memory>
 #include <string>

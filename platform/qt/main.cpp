@@ -12,7 +12,7 @@
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 #include "services/ApplicationObject.h"
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
 #include "services/ModuleOrder.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/Resources.h"
+#include "bytes/LittleEndian.h"
 
 namespace kelvaro {
 namespace {
@@ -37,11 +38,11 @@ constexpr int EdgeTolerance = 3;
 
 std::uint32_t get32(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+    return littleEndian::read32(b.data() + at);
 }
 std::uint16_t get16(std::span<const std::uint8_t> b, std::size_t at)
 {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+    return littleEndian::read16(b.data() + at);
 }
 std::string tag(std::span<const std::uint8_t> b, std::size_t at)
 {

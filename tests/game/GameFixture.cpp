@@ -1,4 +1,5 @@
 #include "tests/game/GameFixture.h"
+#include "bytes/LittleEndian.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -52,13 +53,11 @@ bool isMask(Picture picture)
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8U));
+    littleEndian::append16(out, static_cast<std::uint16_t>(value));
 }
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    put16(out, value & 0xFFFFU);
-    put16(out, value >> 16U);
+    littleEndian::append32(out, value);
 }
 
 const char* const waveNames[] = { "CHAIN", "CLICK", "CRY", "FIRE", "MAGIC" };

@@ -19,11 +19,12 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
+#include "bytes/LittleEndian.h"
 #include "game/Bitmap32.h"
 #include "platform/headless/sim/ProgramSim.h"
 #include "services/Random.h"
+#include "tests/game/GameFixture.h"
 #include "tests/golden/ScriptGenerator.h"
 #include "tests/golden/Sha256.h"
 
@@ -39,51 +40,19 @@ struct Record {
     friend bool operator==(const Record&, const Record&) = default;
 };
 
-// A fresh, empty folder made current for the life of the object: the program's
-// folder, where wlist.txt is looked for.
-class ProgramFolder {
-public:
-    ProgramFolder()
-        : m_previous(std::filesystem::current_path())
-    {
-        std::string folder = (std::filesystem::temp_directory_path() / "kelvaro-golden-XXXXXX").string();
-        if (::mkdtemp(folder.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder");
-        m_path = folder;
-        std::filesystem::current_path(m_path);
-    }
-    ~ProgramFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::current_path(m_previous, ignored);
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ProgramFolder(const ProgramFolder&) = delete;
-    ProgramFolder& operator=(const ProgramFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_previous;
-    std::filesystem::path m_path;
-};
-
 // The digest of a picture: its size, then its pixels as little-endian 0xFFRRGGBB.
 std::string frameDigest(const Bitmap32& picture)
 {
     Sha256 digest;
-    const auto putLe32 = [](std::uint8_t* out, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            out[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
     std::uint8_t size[8];
-    putLe32(size, static_cast<std::uint32_t>(picture.width()));
-    putLe32(size + 4, static_cast<std::uint32_t>(picture.height()));
+    littleEndian::write32(size, static_cast<std::uint32_t>(picture.width()));
+    littleEndian::write32(size + 4, static_cast<std::uint32_t>(picture.height()));
     digest.add(size, sizeof size);
     std::string row(static_cast<std::size_t>(picture.width()) * 4, '\0');
     for (std::int32_t y = 0; y < picture.height(); ++y) {
         const std::uint32_t* pixels = picture.row(y);
         for (std::int32_t x = 0; x < picture.width(); ++x)
-            putLe32(reinterpret_cast<std::uint8_t*>(row.data()) + 4 * x, pixels[x]);
+            littleEndian::write32(reinterpret_cast<std::uint8_t*>(row.data()) + 4 * x, pixels[x]);
         digest.add(row);
     }
     return digest.hex();
@@ -93,9 +62,10 @@ std::string frameDigest(const Bitmap32& picture)
 // scene's digest in place of writing a picture file.
 std::string trace(const GoldenScript& script)
 {
-    ProgramFolder folder;
+    // The program's folder, where wlist.txt is looked for.
+    testing_support::ScratchFolder folder;
     if (!script.wordFile.empty())
-        std::ofstream(folder.path() / "wlist.txt", std::ios::binary) << script.wordFile;
+        folder.write("wlist.txt", script.wordFile);
     setFixedSeed(script.seed);
     seedFromClock();
 

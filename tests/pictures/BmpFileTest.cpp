@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PictureTestSupport.h"
+#include "bytes/LittleEndian.h"
 #include "assets/BmpFile.h"
 
 namespace kelvaro {
@@ -46,14 +47,12 @@ std::size_t strideOf(std::int32_t width, std::uint16_t bits)
 
 void put32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value)
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    littleEndian::write32(bytes.data() + offset, value);
 }
 
 void put16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint16_t value)
 {
-    bytes[offset] = static_cast<std::uint8_t>(value);
-    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+    littleEndian::write16(bytes.data() + offset, value);
 }
 
 TEST(BmpWrite, HeadersRowsAndPaddingFollowTheFileLayout)

@@ -1,4 +1,5 @@
 #include "PictureTestSupport.h"
+#include "bytes/LittleEndian.h"
 
 #include <fstream>
 #include <iterator>
@@ -22,12 +23,15 @@ BmpImage assetBmp(const std::string& relativePath)
 
 std::uint16_t le16(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
-    return static_cast<std::uint16_t>(bytes.at(offset) | (bytes.at(offset + 1) << 8));
+    // at() raises for bytes past the end.
+    static_cast<void>(bytes.at(offset + 1));
+    return littleEndian::read16(bytes.data() + offset);
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
-    return le16(bytes, offset) | (static_cast<std::uint32_t>(le16(bytes, offset + 2)) << 16);
+    static_cast<void>(bytes.at(offset + 3));
+    return littleEndian::read32(bytes.data() + offset);
 }
 
 } // namespace kelvaro::test

@@ -8,7 +8,7 @@
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "services/ApplicationObject.h"
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/Exceptions.h"
 
 #include <QAbstractButton>

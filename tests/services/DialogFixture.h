@@ -7,7 +7,7 @@
 #include "platform/headless/HeadlessDialogFactory.h"
 #include "platform/headless/HeadlessFallbackDialog.h"
 #include "services/ApplicationObject.h"
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/ErrorReport.h"
 #include "services/SystemMessageBox.h"
 

@@ -1,9 +1,9 @@
 #include "DialogFixture.h"
 
-#include "services/DialogLabel.h"
+#include "services/dialogs/DialogLabel.h"
 #include "services/Exceptions.h"
-#include "services/MessageDialogRules.h"
-#include "services/PictureButton.h"
+#include "services/dialogs/MessageDialogRules.h"
+#include "services/dialogs/PictureButton.h"
 
 #include <map>
 #include <optional>

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "bytes/LittleEndian.h"
 
 namespace kelvaro::test {
 
@@ -14,14 +15,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void put16(Bytes& out, std::uint32_t v)
 {
-    out.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
+    littleEndian::append16(out, static_cast<std::uint16_t>(v));
 }
 
 inline void put32(Bytes& out, std::uint32_t v)
 {
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
+    littleEndian::append32(out, v);
 }
 
 struct FormatFields {

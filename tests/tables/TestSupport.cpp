@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "bytes/LittleEndian.h"
 
 #include "services/MemoryRoutines.h"
 
@@ -160,14 +161,16 @@ long FailingAllocator::allocations()
 
 Bytes le16(std::uint16_t v)
 {
-    return { static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8) };
+    Bytes out;
+    littleEndian::append16(out, v);
+    return out;
 }
 
 Bytes le32(std::int32_t v)
 {
-    const auto u = static_cast<std::uint32_t>(v);
-    return { static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
-        static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24) };
+    Bytes out;
+    littleEndian::append32(out, static_cast<std::uint32_t>(v));
+    return out;
 }
 
 Bytes str(const std::string& s)

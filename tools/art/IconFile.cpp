@@ -1,4 +1,5 @@
 #include "IconFile.h"
+#include "bytes/LittleEndian.h"
 
 #include <stdexcept>
 
@@ -16,20 +17,17 @@ constexpr std::uint16_t iconType = 1;
 
 void put16(std::vector<std::uint8_t>& out, std::uint16_t value)
 {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
+    littleEndian::append16(out, value);
 }
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    littleEndian::append32(out, value);
 }
 
 void patch32(std::vector<std::uint8_t>& out, std::size_t offset, std::uint32_t value)
 {
-    for (std::size_t i = 0; i < 4; ++i)
-        out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    littleEndian::write32(out.data() + offset, value);
 }
 
 } // namespace

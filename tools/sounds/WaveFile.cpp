@@ -1,4 +1,5 @@
 #include "WaveFile.h"
+#include "bytes/LittleEndian.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -39,14 +40,12 @@ double meanSquare(const Signal& signal, double gain)
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
+    littleEndian::append16(out, static_cast<std::uint16_t>(value));
 }
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
-    put16(out, value & 0xFFFF);
-    put16(out, value >> 16);
+    littleEndian::append32(out, value);
 }
 
 void putTag(std::vector<std::uint8_t>& out, const char (&tag)[5])

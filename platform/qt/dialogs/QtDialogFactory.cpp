@@ -3,7 +3,7 @@
 #include "platform/qt/dialogs/QtMessageForm.h"
 #include "platform/qt/dialogs/QtStandardIcons.h"
 #include "services/Exceptions.h"
-#include "services/MessageDialogRules.h"
+#include "services/dialogs/MessageDialogRules.h"
 
 #include <QApplication>
 #include <QFontMetrics>

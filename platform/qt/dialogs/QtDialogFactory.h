@@ -3,7 +3,7 @@
 // The desktop's message-dialog factory: the standard form, measured with the
 // application's font and style, shown as a real modal QDialog.
 
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 
 namespace kelvaro {
 

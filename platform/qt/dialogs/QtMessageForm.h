@@ -6,7 +6,7 @@
 // Esc the cancel button (and nothing without one), and the title bar has a
 // close box only while the form's icons include the system menu.
 
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageForm.h"
 
 namespace kelvaro {
 

@@ -3,7 +3,7 @@
 // The pictures of the dialogs, from the application style: the message icons of
 // the dialog types and the pictures of the picture-button kinds.
 
-#include "services/MessageDialogTypes.h"
+#include "services/dialogs/MessageDialogTypes.h"
 
 #include <QIcon>
 

@@ -1,6 +1,6 @@
-#include "services/PlainButton.h"
+#include "services/dialogs/PlainButton.h"
 
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageForm.h"
 
 namespace kelvaro {
 

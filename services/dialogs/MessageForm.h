@@ -5,9 +5,9 @@
 // leaves showing itself to the platform. The operations that a platform may
 // fail in are virtual, so that a platform can carry them out on real windows.
 
-#include "services/DialogControl.h"
-#include "services/MessageDialogTypes.h"
-#include "services/PlainButton.h"
+#include "services/dialogs/DialogControl.h"
+#include "services/dialogs/MessageDialogTypes.h"
+#include "services/dialogs/PlainButton.h"
 
 #include <memory>
 #include <string>

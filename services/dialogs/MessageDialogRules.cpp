@@ -1,10 +1,10 @@
-#include "services/MessageDialogRules.h"
+#include "services/dialogs/MessageDialogRules.h"
 
 #include "services/ApplicationObject.h"
-#include "services/DialogImage.h"
-#include "services/DialogLabel.h"
+#include "services/dialogs/DialogImage.h"
+#include "services/dialogs/DialogLabel.h"
 #include "services/Exceptions.h"
-#include "services/PlainButton.h"
+#include "services/dialogs/PlainButton.h"
 
 #include <algorithm>
 #include <array>

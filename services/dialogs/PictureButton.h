@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/MessageDialogTypes.h"
-#include "services/PlainButton.h"
+#include "services/dialogs/MessageDialogTypes.h"
+#include "services/dialogs/PlainButton.h"
 
 namespace kelvaro {
 

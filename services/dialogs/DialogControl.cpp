@@ -1,7 +1,7 @@
-#include "services/DialogControl.h"
+#include "services/dialogs/DialogControl.h"
 
 #include "services/Exceptions.h"
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageForm.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/DialogControl.h"
+#include "services/dialogs/DialogControl.h"
 
 #include <functional>
 

@@ -12,8 +12,8 @@
 // caption follow MessageDialogRules. Layout, fonts and sizes are the
 // platform's. A factory raises an exception when it cannot build the form.
 
-#include "services/MessageDialogTypes.h"
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageDialogTypes.h"
+#include "services/dialogs/MessageForm.h"
 
 #include <memory>
 #include <string>

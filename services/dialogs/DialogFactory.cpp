@@ -1,4 +1,4 @@
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 
 namespace kelvaro {
 

@@ -1,7 +1,7 @@
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageForm.h"
 
 #include "services/Exceptions.h"
-#include "services/PictureButton.h"
+#include "services/dialogs/PictureButton.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "services/PictureButton.h"
+#include "services/dialogs/PictureButton.h"
 
 #include "services/ApplicationObject.h"
-#include "services/MessageDialogRules.h"
+#include "services/dialogs/MessageDialogRules.h"
 
 namespace kelvaro {
 

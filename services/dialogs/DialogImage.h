@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/DialogControl.h"
-#include "services/MessageDialogTypes.h"
+#include "services/dialogs/DialogControl.h"
+#include "services/dialogs/MessageDialogTypes.h"
 
 namespace kelvaro {
 

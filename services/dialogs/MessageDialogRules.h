@@ -5,8 +5,8 @@
 // captions and icons of the types, and a layout that both the desktop and the
 // headless factory fill in with their own measurements.
 
-#include "services/MessageDialogTypes.h"
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageDialogTypes.h"
+#include "services/dialogs/MessageForm.h"
 
 #include <optional>
 #include <string>
