@@ -71,8 +71,8 @@ void Scene::draw(SceneCanvas& into)
 {
     SceneState& s = m_state;
     const ScenePictureTables& p = m_pictures;
-    into.DrawMaskedFrame(s.WizardX, s.WizardY, wizardFrameHeight, s.WizardFrame, *p.WizardPictures[s.WizardIndex],
-        *p.WizardPictures[s.WizardIndex + wizardCount]);
+    into.DrawMaskedFrame(s.WizardX, s.WizardY, wizardFrameHeight, s.WizardFrame,
+        *p.WizardPictures[s.WizardIndex], *p.WizardPictures[s.WizardIndex + wizardCount]);
     const std::int32_t actorFrameHeight = s.ActorIndex == rat ? ratFrameHeight : dragonFrameHeight;
     into.DrawMaskedFrame(s.ActorX, s.ActorY, actorFrameHeight, s.ActorFrame, *p.ActorPictures[s.ActorIndex],
         *p.ActorMasks[s.ActorIndex]);

@@ -54,7 +54,8 @@ struct ScenePictureTables {
 // The two drawing primitives the scene is composed with.
 class SceneCanvas {
 public:
-    virtual void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask) = 0;
+    virtual void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
+        = 0;
     virtual void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
         const Bitmap32& Image, const Bitmap32& Mask)
         = 0;

@@ -4,8 +4,8 @@
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"
-#include "sound/WaveBank.h"
 #include "services/Random.h"
+#include "sound/WaveBank.h"
 
 namespace kelvaro {
 

@@ -53,7 +53,8 @@ public:
 
     // The compositor primitives, on the work image and the scene image.
     void ClearWorkImage();
-    void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask) override;
+    void DrawMaskedImage(
+        std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask) override;
     void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
         const Bitmap32& Image, const Bitmap32& Mask) override;
     void PresentWorkImage();

@@ -2,12 +2,12 @@
 
 #include "services/ApplicationObject.h"
 #include "services/CodeAddress.h"
-#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/Exceptions.h"
+#include "services/SystemMessageBox.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/dialogs/MessageForm.h"
 #include "services/dialogs/PictureButton.h"
-#include "services/SystemMessageBox.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #include "tables/TStorage.h"
-#include "bytes/LittleEndian.h"
 
+#include "bytes/LittleEndian.h"
 #include "services/Exceptions.h"
 #include "tables/TFileStream.h"
 #include "tables/TMemoryStream.h"

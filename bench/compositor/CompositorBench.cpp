@@ -14,8 +14,8 @@
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"
-#include "sound/WaveBank.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "sound/WaveBank.h"
 
 namespace {
 

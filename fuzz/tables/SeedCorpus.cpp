@@ -2,8 +2,8 @@
 // images in the older formats (version 0 and 1 of the base part, version 0 of
 // the data part). Usage: table_load_seeds DIR
 
-#include "tables/ClassRegistry.h"
 #include "bytes/LittleEndian.h"
+#include "tables/ClassRegistry.h"
 #include "tables/TDataTable.h"
 #include "tables/TMultiObjectTable.h"
 #include "tables/TObjectTable.h"

@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessDialogFactory.h"
 
+#include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"
-#include "services/Exceptions.h"
 #include "services/dialogs/PictureButton.h"
 
 #include <algorithm>

@@ -12,10 +12,10 @@
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 #include "services/ApplicationObject.h"
-#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
 #include "services/ModuleOrder.h"
+#include "services/dialogs/DialogFactory.h"
 #include "sound/Wave.h"
 #include "tables/TableModule.h"
 

@@ -1,9 +1,9 @@
 #include "services/dialogs/MessageDialogRules.h"
 
 #include "services/ApplicationObject.h"
+#include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"
-#include "services/Exceptions.h"
 #include "services/dialogs/PlainButton.h"
 
 #include <algorithm>

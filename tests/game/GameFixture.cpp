@@ -1,10 +1,10 @@
 #include "tests/game/GameFixture.h"
-#include "bytes/LittleEndian.h"
 
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
 
+#include "bytes/LittleEndian.h"
 #include "game/SceneConstants.h"
 #include "services/Random.h"
 
@@ -62,6 +62,22 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
 
 const char* const waveNames[] = { "CHAIN", "CLICK", "CRY", "FIRE", "MAGIC" };
 } // namespace
+
+std::string wrongLettersForFront(int count)
+{
+    static constexpr std::string_view notInFront = "abcdeghijklmpqsuvwxyz";
+    if (count < 0 || static_cast<std::size_t>(count) > notInFront.size())
+        throw std::invalid_argument("no such number of letters outside \"front\"");
+    std::string script;
+    for (int i = 0; i < count; ++i)
+        script += std::string("letter ") + notInFront[static_cast<std::size_t>(i)] + "\n";
+    return script;
+}
+
+std::string tenWrongLetters()
+{
+    return wrongLettersForFront(scene::wrongLettersToEscape);
+}
 
 std::uint32_t fixtureColor(Picture picture, std::int32_t frame)
 {

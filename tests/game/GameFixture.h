@@ -15,8 +15,8 @@
 
 #include "assets/MemoryResourceModule.h"
 #include "game/ScenePictures.h"
-#include "sound/WaveBank.h"
 #include "platform/headless/sim/SimDriver.h"
+#include "sound/WaveBank.h"
 
 namespace kelvaro::testing_support {
 
@@ -33,6 +33,12 @@ std::vector<std::uint8_t> bmp24(
 // leaving out the names given.
 void addFixtureResources(
     MemoryResourceModule& module, const std::string& words, const std::set<std::string>& leaveOut = {});
+
+// Script lines that guess `count` (at most 21) letters none of which is in
+// "front", the fixture's usual word, each line ending in a newline.
+std::string wrongLettersForFront(int count);
+// The wrong letters that free the dragon, as a script.
+std::string tenWrongLetters();
 
 class RecordingWaveBank final : public WaveBank {
 public:

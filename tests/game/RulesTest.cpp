@@ -12,11 +12,8 @@ namespace {
 
 using testing_support::FixtureGame;
 
-// Ten letters that are not in "front".
-const std::string tenWrong = "letter a\nletter b\nletter c\nletter d\nletter e\n"
-                             "letter g\nletter h\nletter i\nletter j\nletter k\n";
-const std::string nineWrong = "letter a\nletter b\nletter c\nletter d\nletter e\n"
-                              "letter g\nletter h\nletter i\nletter j\n";
+const std::string tenWrong = testing_support::tenWrongLetters();
+const std::string nineWrong = testing_support::wrongLettersForFront(scene::wrongLettersToEscape - 1);
 const std::string lossMessage = "     Game Over!\r\nThe Magic Word was:\r\n\r\n   FRONT";
 
 struct ScriptCase {

@@ -72,8 +72,7 @@ TEST(GameSounds, TheEscapeStopsTheSoundAndStartsTheFireWhichRepeatsWhileTheWandB
     FixtureGame game("front\n");
     game.run("start");
     game.newGameUntilActor(scene::seatedDragon);
-    game.run(
-        "letter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\nletter j\nletter k");
+    game.run(testing_support::tenWrongLetters());
     const std::size_t before = game.waves.calls.size();
     game.run("tick 99");
     EXPECT_EQ(game.soundCalls(before), (Strings { "stop", "nostop FIRE" }));
@@ -89,8 +88,7 @@ TEST(GameSounds, TheEscapeStopsTheSoundEvenWhileSoundIsUnticked)
     FixtureGame game("front\n");
     game.run("start\nsound");
     game.newGameUntilActor(scene::lyingDragon);
-    game.run(
-        "letter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\nletter j\nletter k");
+    game.run(testing_support::tenWrongLetters());
     const std::size_t before = game.waves.calls.size();
     game.run("tick 159");
     EXPECT_EQ(game.soundCalls(before), Strings { "stop" });
@@ -340,8 +338,7 @@ TEST(CreatureFrames, TheEscapedDragonGoesOnFromTheCagedDragonsFrame)
     FixtureGame game("front\n");
     game.run("start");
     game.newGameUntilActor(scene::wailingDragon);
-    game.run(
-        "letter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\nletter j\nletter k");
+    game.run(testing_support::tenWrongLetters());
     // 99 steps from frame 0 end on frame 1; the escape comes after the step.
     game.run("tick 99");
     ASSERT_EQ(game.sim.form().state().ActorIndex, scene::escapedDragon);
@@ -376,9 +373,7 @@ TEST(Menu, ExitFromTheMenuClosesTheWindowToo)
 TEST(SimOutput, EventsAndStateAreJsonLines)
 {
     FixtureGame game("front\n");
-    const std::string out
-        = game.run("start\nletter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\n"
-                   "letter i\nletter j\nletter k\ntick 159\nstate");
+    const std::string out = game.run("start\n" + testing_support::tenWrongLetters() + "tick 159\nstate");
     EXPECT_NE(out.find("{\"event\":\"message\",\"caption\":\"Information\",\"text\":\"     Game Over!\\r\\n"
                        "The Magic Word was:\\r\\n\\r\\n   FRONT\"}\n"),
         std::string::npos)

@@ -166,8 +166,8 @@ int check(const std::string& file, std::uint32_t first, std::uint32_t end)
         std::ofstream(saved, std::ios::binary) << text;
         std::cerr << "script " << number << ": expected " << expected.lines << " lines, " << expected.digest
                   << "; got " << actual.lines << " lines, " << actual.digest << " (trace in "
-                  << std::filesystem::absolute(saved).string()
-                  << "; `kelvaro_golden trace " << number << "` in the last good build gives the expected one)\n";
+                  << std::filesystem::absolute(saved).string() << "; `kelvaro_golden trace " << number
+                  << "` in the last good build gives the expected one)\n";
     }
     if (checked == 0) {
         std::cerr << "no script of " << file << " lies in the range\n";
@@ -197,7 +197,8 @@ int main(int argc, char** argv)
             return check(argv[2], parseNumber(argv[3]), parseNumber(argv[4]));
         if (mode == "script" && argc == 3) {
             const GoldenScript script = makeScript(parseNumber(argv[2]));
-            std::cout << "# seed " << script.seed << (script.wordFile.empty() ? "" : ", with a wlist.txt") << '\n'
+            std::cout << "# seed " << script.seed << (script.wordFile.empty() ? "" : ", with a wlist.txt")
+                      << '\n'
                       << script.text;
             return 0;
         }

@@ -70,7 +70,7 @@ GoldenScript makeScript(std::uint32_t number)
         } else if (roll < clickWeight + tickWeight) {
             const int count = random.below(100) < longTickPercent ? 40 + random.below(120) : random.below(25);
             out += count == 1 && random.below(2) == 0 ? std::string("tick\n")
-                                                       : "tick " + std::to_string(count) + "\n";
+                                                      : "tick " + std::to_string(count) + "\n";
         } else if (roll < clickWeight + tickWeight + 4) {
             const int length = 6 + random.below(20);
             for (int k = 0; k < length; ++k) {

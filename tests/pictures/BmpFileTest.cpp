@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "PictureTestSupport.h"
-#include "bytes/LittleEndian.h"
 #include "assets/BmpFile.h"
+#include "bytes/LittleEndian.h"
 
 namespace kelvaro {
 namespace {

@@ -3,19 +3,21 @@
 // shows it in its dialog, and once the dialog is closed the window goes on.
 
 #include "services/ErrorReport.h"
+#include "ExceptionHandlerFixture.h"
 #include "RecordingEvents.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "services/ApplicationObject.h"
-#include "services/dialogs/DialogFactory.h"
 #include "services/Exceptions.h"
+#include "services/dialogs/DialogFactory.h"
 
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace kelvaro;
 
@@ -97,14 +99,16 @@ private slots:
     {
         installDialogFactory(&m_dialogs);
         InstallExceptionHandler();
-        qobject_cast<KelvaroApplication*>(QCoreApplication::instance())
-            ->setExceptionHandler([](QObject* sender, std::exception_ptr error) {
-                applicationObject().handleException(sender, error);
-            });
+        // The program's own wiring: the application object hands every escaped
+        // exception to the error report.
+        m_toReport.emplace([](QObject* sender, std::exception_ptr error) {
+            applicationObject().handleException(sender, error);
+        });
     }
 
     void cleanupTestCase()
     {
+        m_toReport.reset();
         RemoveExceptionHandler();
         installDialogFactory(nullptr);
     }
@@ -169,6 +173,7 @@ private slots:
 
 private:
     QtDialogFactory m_dialogs;
+    std::optional<ScopedExceptionHandler> m_toReport;
 };
 
 int main(int argc, char** argv)

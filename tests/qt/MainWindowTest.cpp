@@ -4,6 +4,7 @@
 // from handlers reach the report while the window goes on.
 
 #include "platform/qt/MainWindow.h"
+#include "ExceptionHandlerFixture.h"
 #include "RecordingEvents.h"
 #include "game/Bitmap32.h"
 #include "platform/qt/KelvaroApplication.h"
@@ -653,17 +654,8 @@ void MainWindowTest::exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn_dat
 void MainWindowTest::exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn()
 {
     QFETCH(QString, handler);
-    auto* app = qobject_cast<KelvaroApplication*>(QCoreApplication::instance());
-    QVERIFY(app != nullptr);
-    QStringList reports;
-    app->setExceptionHandler([&reports](QObject* sender, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            reports << QString::fromUtf8(e.what())
-                    + (sender != nullptr ? " from an object" : " from nowhere");
-        }
-    });
+    RecordedReports recorded(RecordedReports::Sender::Named);
+    const QStringList& reports = recorded.reports;
     {
         RecordingEvents events;
         events.throwFrom = handler;
@@ -688,29 +680,19 @@ void MainWindowTest::exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn()
         QTRY_VERIFY(events.calls.contains(QStringLiteral("PanelClick(3)")));
         QTRY_VERIFY(events.calls.contains(QStringLiteral("NewClick")));
     }
-    app->setExceptionHandler({});
 }
 
 void MainWindowTest::exceptionDuringCreationReachesTheReport()
 {
-    auto* app = qobject_cast<KelvaroApplication*>(QCoreApplication::instance());
-    QStringList reports;
-    app->setExceptionHandler([&reports](QObject*, std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-            reports << QString::fromUtf8(e.what());
-        }
-    });
+    RecordedReports recorded;
     RecordingEvents events;
     events.throwFrom = QStringLiteral("FormCreate");
     MainWindow window;
-    app->runGuarded(&window, [&] { window.attach(events); });
-    QCOMPARE(reports, QStringList { QStringLiteral("raised in FormCreate") });
+    recorded.application().runGuarded(&window, [&] { window.attach(events); });
+    QCOMPARE(recorded.reports, QStringList { QStringLiteral("raised in FormCreate") });
     // The window is still there and works.
     window.showCentred();
     QTRY_VERIFY(events.count(QStringLiteral("FormActivate")) >= 1);
-    app->setExceptionHandler({});
 }
 
 int main(int argc, char** argv)

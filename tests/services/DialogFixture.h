@@ -7,9 +7,9 @@
 #include "platform/headless/HeadlessDialogFactory.h"
 #include "platform/headless/HeadlessFallbackDialog.h"
 #include "services/ApplicationObject.h"
-#include "services/dialogs/DialogFactory.h"
 #include "services/ErrorReport.h"
 #include "services/SystemMessageBox.h"
+#include "services/dialogs/DialogFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DialogFixture.h"
 
+#include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"
-#include "services/Exceptions.h"
 #include "services/dialogs/MessageDialogRules.h"
 #include "services/dialogs/PictureButton.h"
 

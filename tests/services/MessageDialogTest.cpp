@@ -1,7 +1,7 @@
 #include "DialogFixture.h"
 
-#include "services/dialogs/DialogLabel.h"
 #include "services/Exceptions.h"
+#include "services/dialogs/DialogLabel.h"
 #include "services/dialogs/MessageDialogRules.h"
 #include "services/dialogs/PictureButton.h"
 

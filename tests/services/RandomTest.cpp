@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace kelvaro {
@@ -58,7 +59,14 @@ TEST(SeedFromClock, HonoursTheFixedSeed)
     seedFromClock();
     RandomGenerator expected;
     expected.seed(99);
-    EXPECT_EQ(draws(randomGenerator(), 32, 1 << 20), draws(expected, 32, 1 << 20));
+    const auto fromFixed = draws(randomGenerator(), 32, 1 << 20);
+    EXPECT_EQ(fromFixed, draws(expected, 32, 1 << 20));
+    // The same draws from a generator that gave anything at all: 32 draws from a
+    // million values are all different, and another seed gives others.
+    EXPECT_EQ(std::set<std::int32_t>(fromFixed.begin(), fromFixed.end()).size(), fromFixed.size());
+    setFixedSeed(100);
+    seedFromClock();
+    EXPECT_NE(draws(randomGenerator(), 32, 1 << 20), fromFixed);
     setFixedSeed(std::nullopt);
 }
 

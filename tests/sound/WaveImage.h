@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+
 #include "bytes/LittleEndian.h"
 
 namespace kelvaro::test {

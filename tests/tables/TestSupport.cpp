@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "bytes/LittleEndian.h"
 
+#include "bytes/LittleEndian.h"
 #include "services/MemoryRoutines.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 #include "platform/headless/sim/ProgramSim.h"
 
 #include "assets/Resources.h"
-#include "sound/WaveBank.h"
 #include "sound/AudioOutput.h"
 #include "sound/Wave.h"
+#include "sound/WaveBank.h"
 
 namespace kelvaro {
 

@@ -1,9 +1,9 @@
 #include "platform/qt/dialogs/QtMessageForm.h"
 
 #include "platform/qt/dialogs/QtStandardIcons.h"
+#include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"
-#include "services/Exceptions.h"
 #include "services/dialogs/MessageDialogRules.h"
 #include "services/dialogs/PictureButton.h"
 

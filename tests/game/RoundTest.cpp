@@ -1,0 +1,83 @@
+// The rules of one game as a value, without a window: what a guess answers and
+// how the pattern, the tried letters and the wrong count follow it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/Round.h"
+#include "game/Utf8.h"
+
+namespace kelvaro {
+namespace {
+
+struct GuessCase {
+    const char* name;
+    std::u32string word;
+    std::u32string letters;
+    std::vector<GuessResult> answers;
+    std::u32string pattern;
+    int wrong;
+};
+
+class RoundGuesses : public testing::TestWithParam<GuessCase> { };
+
+TEST_P(RoundGuesses, AnswerAndLeaveThePatternAndTheWrongCount)
+{
+    const GuessCase& c = GetParam();
+    Round round(c.word);
+    std::vector<GuessResult> answers;
+    for (const char32_t letter : c.letters)
+        answers.push_back(round.guess(letter));
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(u32ToUtf8(round.pattern()), u32ToUtf8(c.pattern));
+    EXPECT_EQ(round.wrongCount(), c.wrong);
+}
+
+using enum GuessResult;
+
+INSTANTIATE_TEST_SUITE_P(Cases, RoundGuesses,
+    testing::Values(GuessCase { "aNewWordIsAllPlaceholders", U"zebra", U"", {}, U"_ _ _ _ _ ", 0 },
+        GuessCase {
+            "aRightLetterUncoversEveryPlaceItStandsIn", U"banana", U"a", { Right }, U"_ a _ a _ a ", 0 },
+        GuessCase { "aWrongLetterCountsOnce", U"zebra", U"qq", { Wrong, AlreadyTried }, U"_ _ _ _ _ ", 1 },
+        GuessCase { "aFoundLetterTriedAgainChangesNothing", U"zebra", U"ee", { Right, AlreadyTried },
+            U"_ e _ _ _ ", 0 },
+        GuessCase { "caseIsFoldedOnBothSidesAndShownInLowerCase", U"Sunday", U"sUNDAy",
+            { Right, Right, Right, Right, Right, Found }, U"s u n d a y ", 0 },
+        GuessCase {
+            "theLetterOfAnotherCaseCountsAsTried", U"ox", U"oO", { Right, AlreadyTried }, U"o _ ", 0 },
+        GuessCase { "theLastHiddenLetterFindsTheWord", U"ox", U"qxo", { Wrong, Right, Found }, U"o x ", 1 },
+        GuessCase {
+            "aBlankNoTileCarriesKeepsTheWordFromBeingFound", U"a b", U"ab", { Right, Right }, U"a _ b ", 0 },
+        GuessCase { "anUnderscoreInTheWordCountsAsUncovered", U"a_b", U"ab", { Right, Found }, U"a _ b ", 0 },
+        GuessCase { "everyLetterIsWrongForTheEmptyWord", U"", U"ae", { Wrong, Wrong }, U"", 2 },
+        GuessCase { "lettersAfterTheWinAreStillWrongOrTried", U"ab", U"abzab",
+            { Right, Found, Wrong, AlreadyTried, AlreadyTried }, U"a b ", 1 },
+        GuessCase { "onlyTheLettersAToZCanBeTried", U"\u00e9t\u00e9", U"\u00e9t1",
+            { AlreadyTried, Right, AlreadyTried }, U"_ t _ ", 0 }),
+    [](const testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
+
+TEST(Round, RemembersWhichLettersWereTriedInEitherCase)
+{
+    Round round(U"front");
+    EXPECT_FALSE(round.tried(U'f'));
+    round.guess(U'F');
+    round.guess(U'q');
+    EXPECT_TRUE(round.tried(U'f'));
+    EXPECT_TRUE(round.tried(U'Q'));
+    EXPECT_FALSE(round.tried(U'r'));
+    EXPECT_EQ(round.magicWord(), U"front");
+}
+
+TEST(Round, NoGameCountsEveryLetterAsTried)
+{
+    Round none;
+    EXPECT_TRUE(none.tried(U'a'));
+    EXPECT_EQ(none.guess(U'a'), GuessResult::AlreadyTried);
+    EXPECT_EQ(none.pattern(), U"");
+    EXPECT_EQ(none.wrongCount(), 0);
+}
+
+} // namespace
+} // namespace kelvaro
