@@ -5,6 +5,7 @@
 #include "services/ErrorReport.h"
 #include "ExceptionHandlerFixture.h"
 #include "RecordingEvents.h"
+#include "ShownWindow.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
@@ -116,10 +117,9 @@ private slots:
     void errorFromATileClickIsShownInTheErrorDialogAndTheGameGoesOn()
     {
         FailingEvents events;
-        MainWindow window;
-        window.attach(events);
-        window.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(events);
+        QVERIFY(shown.active);
+        MainWindow& window = shown.window;
 
         QList<SeenDialog> seen;
         closeNextDialog(seen);
@@ -161,10 +161,9 @@ private slots:
     {
         FailingEvents events;
         events.abortTile = true;
-        MainWindow window;
-        window.attach(events);
-        window.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(events);
+        QVERIFY(shown.active);
+        MainWindow& window = shown.window;
         QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Panel4")), Qt::LeftButton);
         QTRY_VERIFY(events.calls.contains(QStringLiteral("PanelClick(4)")));
         QTest::qWait(300);

@@ -6,6 +6,7 @@
 #include "platform/qt/MainWindow.h"
 #include "ExceptionHandlerFixture.h"
 #include "RecordingEvents.h"
+#include "ShownWindow.h"
 #include "game/Bitmap32.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/LetterTile.h"
@@ -659,10 +660,9 @@ void MainWindowTest::exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn()
     {
         RecordingEvents events;
         events.throwFrom = handler;
-        MainWindow window;
-        window.attach(events);
-        window.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ShownWindow shown(events);
+        QVERIFY(shown.active);
+        MainWindow& window = shown.window;
         if (handler == QLatin1String("PanelClick(2)"))
             QTest::mouseClick(window.findChild<QWidget*>(QStringLiteral("Panel2")), Qt::LeftButton);
         else if (handler == QLatin1String("NewClick"))
