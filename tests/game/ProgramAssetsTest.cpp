@@ -130,12 +130,12 @@ void expectSameScene(const Bitmap32& actual, const Bitmap32& expected, const std
 
 TEST_F(ProgramGame, EveryTickComposesTheSceneAsThePlainPerPixelRuleDoes)
 {
-    // Ten letters that the word does not hold.
+    // As many letters that the word does not hold as free the dragon.
     const std::u32string word = lowerAsciiLetters(form().round().magicWord());
     int wrong = 0;
-    for (char32_t c = U'a'; c <= U'z' && wrong < 10; ++c)
+    for (char32_t c = U'a'; c <= U'z' && wrong < scene::wrongLettersToEscape; ++c)
         if (word.find(c) == std::u32string::npos) {
-            form().PanelClick(static_cast<int>(c - U'a') + scene::firstTile);
+            form().PanelClick(scene::tileOfLetter(c));
             ++wrong;
         }
     ASSERT_EQ(form().state().CageTargetY, -72);
@@ -154,7 +154,7 @@ TEST_F(ProgramGame, TheRatIsComposedAsThePlainPerPixelRuleDoes)
 {
     const std::u32string word = form().round().magicWord();
     for (char32_t c : word)
-        form().PanelClick(static_cast<int>(lowerAsciiLetter(c) - U'a') + scene::firstTile);
+        form().PanelClick(scene::tileOfLetter(c));
     ASSERT_TRUE(form().state().WordFound);
     for (int tick = 1; tick <= 20; ++tick) {
         const Bitmap32 expected = referenceScene(form());
@@ -190,7 +190,7 @@ TEST_F(ProgramGame, AGuessCutsOffTheCryAndUntickingSoundSilencesAtOnce)
         form().NewClick();
     run("tick 1");
     int wrong = scene::firstTile;
-    while (form().round().magicWord().find(static_cast<char32_t>(U'a' + (wrong - scene::firstTile)))
+    while (lowerAsciiLetters(form().round().magicWord()).find(lowerAsciiLetter(scene::tileLetter(wrong)))
         != std::u32string::npos)
         ++wrong;
     const std::string cut = run("click " + std::to_string(wrong) + "\nstate");
