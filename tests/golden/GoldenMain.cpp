@@ -10,6 +10,10 @@
 //   kelvaro_golden script N            prints script N
 //   kelvaro_golden trace N             prints the whole trace of script N, for a diff
 //                                      between two builds when a check fails
+//   kelvaro_golden agrees SIM FIRST END
+//                                      runs scripts FIRST to END - 1 through the
+//                                      kelvaro-sim program SIM and checks that it
+//                                      prints the trace, but for the frame lines
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -177,9 +181,54 @@ int check(const std::string& file, std::uint32_t first, std::uint32_t end)
     return failed == 0 ? 0 : 1;
 }
 
+// kelvaro-sim itself, run on the script in a folder of its own, prints what the
+// in-process trace holds apart from the frame digests (it writes the pictures).
+int agrees(const std::string& program, std::uint32_t first, std::uint32_t end)
+{
+    // Named from here: the scripts run with their own folder current.
+    const std::string sim = std::filesystem::absolute(program).string();
+    int failed = 0;
+    for (std::uint32_t number = first; number < end; ++number) {
+        const GoldenScript script = makeScript(number);
+        std::string expected;
+        {
+            std::istringstream lines(trace(script));
+            std::string line;
+            while (std::getline(lines, line))
+                if (line.rfind("{\"frame\":", 0) != 0)
+                    expected += line + '\n';
+        }
+        testing_support::ScratchFolder folder;
+        folder.write("script.txt", script.text);
+        if (!script.wordFile.empty())
+            folder.write("wlist.txt", script.wordFile);
+        const std::string command = "'" + sim + "' --seed " + std::to_string(script.seed) + " --dir '"
+            + folder.path().string() + "' '" + (folder.path() / "script.txt").string() + "'";
+        std::string printed;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            throw std::runtime_error("cannot run " + sim);
+        char buffer[4096];
+        std::size_t got = 0;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            printed.append(buffer, got);
+        const int status = ::pclose(pipe);
+        if (status != 0 || printed != expected) {
+            ++failed;
+            std::cerr << "script " << number << ": kelvaro-sim (status " << status << ") printed "
+                      << recordOf(printed).lines << " lines where the trace has " << recordOf(expected).lines
+                      << "\n";
+        }
+    }
+    std::cout << (end - first) - static_cast<std::uint32_t>(failed) << " of " << end - first
+              << " scripts print the same through kelvaro-sim\n";
+    return failed == 0 ? 0 : 1;
+}
+
 int usage()
 {
-    std::cerr << "usage: kelvaro_golden record FILE COUNT | check FILE [FIRST END] | script N | trace N\n";
+    std::cerr << "usage: kelvaro_golden record FILE COUNT | check FILE [FIRST END] | script N | trace N"
+                 " | agrees SIM FIRST END\n";
     return 2;
 }
 
@@ -195,6 +244,8 @@ int main(int argc, char** argv)
             return check(argv[2], 0, UINT32_MAX);
         if (mode == "check" && argc == 5)
             return check(argv[2], parseNumber(argv[3]), parseNumber(argv[4]));
+        if (mode == "agrees" && argc == 5)
+            return agrees(argv[2], parseNumber(argv[3]), parseNumber(argv[4]));
         if (mode == "script" && argc == 3) {
             const GoldenScript script = makeScript(parseNumber(argv[2]));
             std::cout << "# seed " << script.seed << (script.wordFile.empty() ? "" : ", with a wlist.txt")
