@@ -166,8 +166,15 @@ public:
 private:
     void decodeWindows1252()
     {
+        // Sized exactly first, so that the text is held at most twice, never
+        // also in a buffer that outgrew itself.
+        std::size_t decodedSize = 0;
+        for (const char byte : m_text) {
+            const char32_t c = fromWindows1252(static_cast<unsigned char>(byte));
+            decodedSize += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
         std::string decoded;
-        decoded.reserve(m_text.size());
+        decoded.reserve(decodedSize);
         std::uint32_t from = 0;
         for (std::size_t k = 1; k < m_starts.size(); ++k) {
             const std::uint32_t to = m_starts[k];
