@@ -28,11 +28,11 @@ class EFOpenError : public Exception {
 
 class WordList {
 public:
-    // The largest word file read. The largest English dictionary word lists hold
-    // some 650,000 words in under 7 MB, and the list of a guessing game is far
-    // smaller; twice that room keeps every real list, while the costliest file
-    // under it (16 million empty lines) still takes no more than 64 MiB of
-    // offsets and loads in well under a second. Anything larger is refused.
+    // The largest word file read. A list of a few hundred thousand words, as
+    // large as the largest dictionaries, takes a few MB, and the list of a
+    // guessing game far less; the limit leaves room to spare, while the costliest
+    // file under it (16 million empty lines) still takes no more than 64 MiB of
+    // offsets and loads in a fraction of a second. Anything larger is refused.
     static constexpr std::size_t maxFileBytes = std::size_t { 16 } << 20U;
 
     // Parses text as described above: lines end with CR LF, LF or CR (LF CR is
