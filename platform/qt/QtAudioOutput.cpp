@@ -127,6 +127,12 @@ bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t 
         const MainloopLock lock(m_mainloop);
         if ((flags & PlayFlag::NoStop) != 0 && playingLocked())
             return false;
+        // A server that has not answered the sound before within the allowance
+        // is stalled: no sound can start now, and asking for more streams
+        // would only pile up requests for it.
+        if (m_stream != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_CREATING
+            && Clock::now() - m_requested > startAllowance)
+            return false;
         dropStream();
         if (!wave || m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
             return false;

@@ -48,7 +48,8 @@ public:
 
     // Plays the RIFF WAVE image's PCM data (8-, 16- or 32-bit samples) without
     // copying it. Answers false, playing nothing, for a damaged image, with NoStop
-    // while a sound plays, and while there is no connection to a sound server.
+    // while a sound plays, while there is no connection to a sound server, and
+    // while the server leaves the sound before unanswered past the start allowance.
     // A synchronous play returns once the sound has ended, or at the latest once
     // its length and the start allowance have passed.
     bool play(std::span<const std::uint8_t> riffImage, std::uint16_t flags) override;

@@ -271,7 +271,9 @@ private slots:
                 output.play(sound("CRY"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
             // A sound that cannot start is not playing once its start allowance has passed.
             QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 10000);
-            QVERIFY(output.play(sound("FIRE"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
+            // Nor does a sound asked for while the server has not answered the one before.
+            QVERIFY(!output.play(sound("FIRE"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
+            QVERIFY(!output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
             QTest::qWait(static_cast<int>(2 * QtAudioOutput::startAllowance.count()));
             QVERIFY(!output.isPlaying());
             output.stop();
