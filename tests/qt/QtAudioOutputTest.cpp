@@ -6,17 +6,21 @@
 #include "platform/qt/QtAudioOutput.h"
 #include "assets/Resources.h"
 #include "sound/AudioOutput.h"
+#include "sound/Wave.h"
 #include "tests/sound/WaveImage.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -135,6 +139,12 @@ PrivateSoundServer* g_server = nullptr;
 
 // A few attempts to connect: the output tries again every second.
 constexpr int connectTimeoutMs = 15000;
+
+// The test program run as a child that ends through exit() while a sound plays.
+const char* const endThroughExitArgument = "--end-through-exit-while-playing";
+constexpr int endThroughExitStatus = 1;
+constexpr int endThroughExitRuns = 5;
+constexpr int endThroughExitNoSound = 2;
 
 std::span<const std::uint8_t> sound(const char* name)
 {
@@ -290,6 +300,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 5000);
     }
 
+    void theSoundBankStopsCleanlyWhenTheProcessEndsThroughExit()
+    {
+        for (int run = 0; run < endThroughExitRuns; ++run) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(
+                QCoreApplication::applicationFilePath(), { QString::fromLatin1(endThroughExitArgument) });
+            QVERIFY(child.waitForFinished(2 * connectTimeoutMs));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), endThroughExitStatus);
+        }
+    }
+
     void theOutputConnectsAgainWhenTheServerComesBack()
     {
         QtAudioOutput output;
@@ -311,8 +334,30 @@ private slots:
     }
 };
 
+// What the program does when its display connection breaks: the toolkit calls
+// exit() from inside its event loop, so neither the application object nor the
+// output is destroyed, and the exit handlers destroy the sound bank's table,
+// which stops the sound, after the toolkit's own globals have gone.
+int endThroughExitWhilePlaying(int argc, char** argv)
+{
+    static_cast<void>(new QCoreApplication(argc, argv));
+    InitWaveModule();
+    auto* output = new QtAudioOutput;
+    installAudioOutput(output);
+    QElapsedTimer waited;
+    waited.start();
+    while (!output->play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory)) {
+        if (waited.elapsed() > connectTimeoutMs)
+            return endThroughExitNoSound;
+        QThread::msleep(50);
+    }
+    std::exit(endThroughExitStatus);
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], endThroughExitArgument) == 0)
+        return endThroughExitWhilePlaying(argc, argv);
     PrivateSoundServer server;
     g_server = &server;
     QCoreApplication app(argc, argv);
