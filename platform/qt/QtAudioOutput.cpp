@@ -134,50 +134,8 @@ bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t 
             && Clock::now() - m_requested > startAllowance)
             return false;
         dropStream();
-        if (!wave || m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+        if (!wave || !startStream(*wave, (flags & PlayFlag::Loop) != 0))
             return false;
-        const std::optional<pa_sample_format_t> format = sampleFormatOfBits(wave->format.bitsPerSample);
-        if (!format)
-            return false;
-        pa_sample_spec spec {};
-        spec.format = *format;
-        spec.rate = wave->format.sampleRate;
-        spec.channels = static_cast<std::uint8_t>(wave->format.channels);
-        if (wave->format.channels > PA_CHANNELS_MAX || pa_sample_spec_valid(&spec) == 0)
-            return false;
-        // Only whole frames are sent.
-        const std::size_t frameBytes = pa_frame_size(&spec);
-        const std::size_t bytes = wave->data.size() / frameBytes * frameBytes;
-        if (bytes == 0)
-            return false;
-        pa_channel_map map {};
-        pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
-
-        m_stream = pa_stream_new(m_context, streamName, &spec, &map);
-        if (m_stream == nullptr)
-            return false;
-        pa_stream_set_state_callback(m_stream, &QtAudioOutput::onStreamState, this);
-        pa_stream_set_write_callback(m_stream, &QtAudioOutput::onStreamWrite, this);
-        // A short buffer: the server then plays the sound out, and answers the
-        // drain, within that time of its end, and the sink runs at that latency.
-        pa_buffer_attr buffer {};
-        buffer.maxlength = static_cast<std::uint32_t>(-1);
-        buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
-            static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &spec));
-        buffer.prebuf = static_cast<std::uint32_t>(-1);
-        buffer.minreq = static_cast<std::uint32_t>(-1);
-        buffer.fragsize = static_cast<std::uint32_t>(-1);
-        if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
-            < 0) {
-            dropStream();
-            return false;
-        }
-        m_samples = wave->data.first(bytes);
-        m_written = 0;
-        m_loop = (flags & PlayFlag::Loop) != 0;
-        m_phase = Phase::Starting;
-        m_requested = Clock::now();
-        m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &spec));
         length = m_length;
     }
     if ((flags & PlayFlag::Async) == 0 && (flags & PlayFlag::Loop) == 0) {
@@ -187,6 +145,55 @@ bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t 
         while (isPlaying() && Clock::now() < deadline)
             std::this_thread::sleep_for(syncPoll);
     }
+    return true;
+}
+
+bool QtAudioOutput::startStream(const RiffWave& wave, bool loop)
+{
+    if (m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+        return false;
+    const std::optional<pa_sample_format_t> format = sampleFormatOfBits(wave.format.bitsPerSample);
+    if (!format || wave.format.channels > PA_CHANNELS_MAX)
+        return false;
+    pa_sample_spec spec {};
+    spec.format = *format;
+    spec.rate = wave.format.sampleRate;
+    spec.channels = static_cast<std::uint8_t>(wave.format.channels);
+    if (pa_sample_spec_valid(&spec) == 0)
+        return false;
+    // Only whole frames are sent.
+    const std::size_t frameBytes = pa_frame_size(&spec);
+    const std::size_t bytes = wave.data.size() / frameBytes * frameBytes;
+    if (bytes == 0)
+        return false;
+    pa_channel_map map {};
+    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+
+    m_stream = pa_stream_new(m_context, streamName, &spec, &map);
+    if (m_stream == nullptr)
+        return false;
+    pa_stream_set_state_callback(m_stream, &QtAudioOutput::onStreamState, this);
+    pa_stream_set_write_callback(m_stream, &QtAudioOutput::onStreamWrite, this);
+    // A short buffer keeps the sink's latency short: a sound is heard soon
+    // after it starts, and a stop silences it at once.
+    pa_buffer_attr buffer {};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &spec));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
+        < 0) {
+        dropStream();
+        return false;
+    }
+    m_samples = wave.data.first(bytes);
+    m_written = 0;
+    m_loop = loop;
+    m_phase = Phase::Starting;
+    m_requested = Clock::now();
+    m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &spec));
     return true;
 }
 

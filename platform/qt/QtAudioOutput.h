@@ -29,6 +29,8 @@ struct pa_mainloop_api;
 
 namespace kelvaro {
 
+struct RiffWave;
+
 class QtAudioOutput final : public AudioOutput {
 public:
     using Clock = std::chrono::steady_clock;
@@ -63,10 +65,15 @@ public:
     bool isConnected() const;
 
 private:
+    // Starting: the stream is asked for; Playing: the server took it and asks
+    // for samples; Draining: every sample has gone to the server.
     enum class Phase { Silent, Starting, Playing, Draining };
 
     // Everything below runs with the client thread's lock held.
     void connect();
+    // Asks the server for a stream of the wave's samples; false when there is
+    // no connection or the server cannot take the wave's format.
+    bool startStream(const RiffWave& wave, bool loop);
     void scheduleReconnect();
     void dropStream();
     bool playingLocked() const;
@@ -84,7 +91,8 @@ private:
     // Set while an attempt to connect again is due.
     pa_time_event* m_reconnect = nullptr;
 
-    // The sound starting or playing; null when silent.
+    // The stream of the last sound: starting, playing, or played out and idle
+    // until the next sound or a stop replaces it. Null after a stop.
     pa_stream* m_stream = nullptr;
     Phase m_phase = Phase::Silent;
     // The samples of m_stream (resource bytes that live as long as the program)

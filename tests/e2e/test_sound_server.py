@@ -25,13 +25,12 @@ def scene_pixels(session, game):
             for y in range(SCENE[3])]
 
 
-def scene_changes(session, game, tries=10, interval=0.25):
-    """Whether the scene's picture changes within a few looks."""
-    before = scene_pixels(session, game)
+def scene_changes(session, game, before, tries=10, interval=0.25):
+    """Whether the scene's picture differs from before within a few looks."""
     for _ in range(tries):
-        time.sleep(interval)
         if scene_pixels(session, game) != before:
             return True
+        time.sleep(interval)
     return False
 
 
@@ -63,11 +62,15 @@ def stalled_server(session, game):
     server = session.pulse_server
     server.send_signal(signal.SIGSTOP)
     try:
-        for letter in "CDF":
+        for letter in "CD":
             game.click_tile(letter)
             game.wait_for_tile(letter, RED, timeout=10)
-        # The cage rises two pixels a tick after each wrong letter.
-        check(scene_changes(session, game), "the scene stood still while the sound server was stopped")
+        # After a wrong letter the cage rises two pixels a tick for ten ticks.
+        before = scene_pixels(session, game)
+        game.click_tile("F")
+        game.wait_for_tile("F", RED, timeout=10)
+        check(scene_changes(session, game, before),
+              "the scene stood still while the sound server was stopped")
         game.key("F2")
         game.wait_for_tile("C", BLACK, timeout=10)
         check(game.alive(), "the program ended while the sound server was stopped")
