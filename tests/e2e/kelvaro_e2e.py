@@ -90,8 +90,8 @@ class Session(contextlib.ExitStack):
         read_end, write_end = os.pipe()
         log = open(self.path("xvfb.log"), "w")
         self.x_server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", auth,
-                    "-screen", "0", f"{width}x{height}x24", "-noreset"],
-                   pass_fds=(write_end,), stdout=log, stderr=log)
+                                    "-screen", "0", f"{width}x{height}x24", "-noreset"],
+                                   pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -118,10 +118,11 @@ class Session(contextlib.ExitStack):
                    PULSE_STATE_PATH=runtime)
         env.pop("PULSE_SERVER", None)
         log = open(self.path("pulse.log"), "a")
-        self.pulse_server = self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                    "--disable-shm=yes", "-L", "module-null-sink sink_name=kelvaro_test",
-                    "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
-                   env=env, stdout=log, stderr=log)
+        self.pulse_server = self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                        "--use-pid-file=no", "--disable-shm=yes",
+                                        "-L", "module-null-sink sink_name=kelvaro_test",
+                                        "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
+                                       env=env, stdout=log, stderr=log)
         self.env["PULSE_SERVER"] = "unix:" + socket
         wait_until(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0,
                    20, "the sound server")
