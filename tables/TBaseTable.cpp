@@ -1,8 +1,8 @@
 #include "tables/TBaseTable.h"
 
 #include "services/Exceptions.h"
-#include "services/MemoryRoutines.h"
 #include "tables/ClassRegistry.h"
+#include "tables/MemoryRoutines.h"
 #include "tables/TStorage.h"
 #include "tables/TableConstants.h"
 #include "tables/TableErrors.h"

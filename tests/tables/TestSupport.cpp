@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "services/MemoryRoutines.h"
+#include "tables/MemoryRoutines.h"
 
 #include <cstdlib>
 #include <stdexcept>

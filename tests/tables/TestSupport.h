@@ -5,8 +5,8 @@
 // that fails on demand, and a builder for whole storage images.
 
 #include "services/Exceptions.h"
-#include "services/MemoryRoutines.h"
 #include "tables/ClassRegistry.h"
+#include "tables/MemoryRoutines.h"
 #include "tables/TDataTable.h"
 #include "tables/TObjectTable.h"
 #include "tables/TStorage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// General-purpose memory and integer-list routines. The tables keep their slots
+// General-purpose memory and integer-list routines of the tables. The tables keep their slots
 // in raw blocks obtained here, so that every allocation the tables make goes
 // through one re-allocation function that tests can replace to make it fail.
 
