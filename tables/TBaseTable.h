@@ -36,6 +36,7 @@ using IterAction = FunctionRef<bool(void*)>;
 
 class TBaseTable : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TBaseTable>(); }
     // An empty table for items of itemSize bytes (at least 1).
     explicit TBaseTable(std::uint16_t itemSize);
     // The blank state that a storage reader creates: every field zero and

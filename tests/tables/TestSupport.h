@@ -25,6 +25,7 @@ namespace kelvaro::test {
 // A data table of 32-bit integers ordered by value; FreeItem calls are logged.
 class IntTable : public TDataTable {
 public:
+    TClass ClassType() const override { return ClassOf<IntTable>(); }
     IntTable()
         : TDataTable(4)
     {
@@ -47,6 +48,7 @@ public:
 // can compare equal without being identical.
 class KeyedTable : public TDataTable {
 public:
+    TClass ClassType() const override { return ClassOf<KeyedTable>(); }
     KeyedTable()
         : TDataTable(4)
     {
@@ -67,6 +69,7 @@ Tally& tally();
 
 class TTestItem : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TTestItem>(); }
     TTestItem() { ++tally().alive; }
     explicit TTestItem(std::int32_t value)
         : value(value)
@@ -92,6 +95,7 @@ public:
 // A second class of stored item, with a text.
 class TOtherItem : public TTestItem {
 public:
+    TClass ClassType() const override { return ClassOf<TOtherItem>(); }
     TOtherItem() = default;
     TOtherItem(std::int32_t value, std::string text)
         : TTestItem(value)
