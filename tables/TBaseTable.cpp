@@ -154,45 +154,95 @@ std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
     return std::max<std::int64_t>(m_highWater, (n + delta - 1) / delta * delta);
 }
 
-void TBaseTable::SetCount(std::int32_t n)
+std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
 {
-    const std::int64_t newCapacity = capacityFor(n, m_delta);
-    const std::size_t oldBits = bitmapBytes(m_capacity);
-    const std::size_t newBits = bitmapBytes(newCapacity);
+    if (capacity > m_allocated)
+        return std::max(capacity, m_allocated * AllocationGrowthFactor);
+    if (capacity * AllocationShrinkRatio <= m_allocated)
+        return capacity;
+    return m_allocated;
+}
+
+void TBaseTable::reallocate(std::int64_t slots, bool bitmapFirst)
+{
+    const std::size_t oldData = toSize(m_allocated * m_stride);
+    const std::size_t newData = toSize(slots * m_stride);
+    if (!m_static) {
+        reallocZeroFill(m_data, oldData, newData);
+        m_allocated = slots;
+        return;
+    }
+    const std::size_t oldBits = bitmapBytes(m_allocated);
+    const std::size_t newBits = bitmapBytes(slots);
     void* bits = m_freeBits;
-    if (m_static) {
+    if (bitmapFirst) {
+        reallocZeroFill(bits, oldBits, newBits);
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+        try {
+            reallocZeroFill(m_data, oldData, newData);
+        } catch (...) {
+            reallocZeroFill(bits, newBits, oldBits);
+            m_freeBits = static_cast<std::uint8_t*>(bits);
+            throw;
+        }
+    } else {
+        reallocZeroFill(m_data, oldData, newData);
         try {
             reallocZeroFill(bits, oldBits, newBits);
-        } catch (const EOutOfMemory&) {
-            throw ETableExpand();
+        } catch (...) {
+            reallocZeroFill(m_data, newData, oldData);
+            throw;
         }
         m_freeBits = static_cast<std::uint8_t*>(bits);
     }
-    try {
-        reallocZeroFill(m_data, toSize(m_capacity * m_stride), toSize(newCapacity * m_stride));
-    } catch (...) {
-        if (m_static) {
-            reallocZeroFill(bits, newBits, oldBits);
-            m_freeBits = static_cast<std::uint8_t*>(bits);
-        }
+    m_allocated = slots;
+}
+
+void TBaseTable::resizeBlock(std::int64_t capacity, bool bitmapFirst)
+{
+    const std::int64_t wanted = allocationFor(capacity);
+    if (wanted != m_allocated) {
         try {
-            throw;
+            reallocate(wanted, bitmapFirst);
         } catch (const EOutOfMemory&) {
-            throw ETableExpand();
+            // The spare room is only for speed: without it the block may
+            // still be had at exactly the capacity.
+            if (wanted == capacity)
+                throw;
+            reallocate(capacity, bitmapFirst);
         }
+    }
+    // Slots that come into the capacity out of the spare room may hold the
+    // bytes of earlier items; they start zero, as newly allocated ones do.
+    if (capacity > m_capacity) {
+        std::memset(static_cast<std::uint8_t*>(m_data) + m_capacity * m_stride, 0,
+            toSize((capacity - m_capacity) * m_stride));
+        if (m_static) {
+            const std::size_t from = bitmapBytes(m_capacity);
+            std::memset(m_freeBits + from, 0, bitmapBytes(capacity) - from);
+        }
+    }
+    m_capacity = capacity;
+}
+
+void TBaseTable::SetCount(std::int32_t n)
+{
+    try {
+        resizeBlock(capacityFor(n, m_delta), true);
+    } catch (const EOutOfMemory&) {
+        throw ETableExpand();
     }
     if (!m_static || !TableBusy)
         m_liveCount += n - m_count;
     m_count = n;
     m_highWater = m_keepCapacity ? std::max(m_highWater, n) : n;
-    m_capacity = newCapacity;
 }
 
 void TBaseTable::relayStride(std::int32_t newStride)
 {
     const std::int32_t oldStride = m_stride;
-    const std::size_t oldBytes = toSize(m_capacity * oldStride);
-    const std::size_t newBytes = toSize(m_capacity * newStride);
+    const std::size_t oldBytes = toSize(m_allocated * oldStride);
+    const std::size_t newBytes = toSize(m_allocated * newStride);
     auto* base = static_cast<std::uint8_t*>(m_data);
     if (newStride > oldStride) {
         reallocZeroFill(m_data, oldBytes, newBytes);
@@ -229,21 +279,7 @@ void TBaseTable::SetDelta(std::uint16_t n)
     const std::uint16_t delta = std::max<std::uint16_t>(1, n);
     if (delta == m_delta)
         return;
-    const std::int64_t newCapacity = capacityFor(m_count, delta);
-    const std::size_t oldBytes = toSize(m_capacity * m_stride);
-    const std::size_t newBytes = toSize(newCapacity * m_stride);
-    reallocZeroFill(m_data, oldBytes, newBytes);
-    if (m_static) {
-        void* bits = m_freeBits;
-        try {
-            reallocZeroFill(bits, bitmapBytes(m_capacity), bitmapBytes(newCapacity));
-        } catch (...) {
-            reallocZeroFill(m_data, newBytes, oldBytes);
-            throw;
-        }
-        m_freeBits = static_cast<std::uint8_t*>(bits);
-    }
-    m_capacity = newCapacity;
+    resizeBlock(capacityFor(m_count, delta), false);
     m_delta = delta;
 }
 
@@ -284,7 +320,7 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
     std::vector<std::uint8_t> ownCopy;
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
-    if (m_data != nullptr && at >= begin && at < begin + m_capacity * m_stride) {
+    if (m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride) {
         ownCopy.assign(at, at + m_itemSize);
         item = ownCopy.data();
     }
@@ -398,6 +434,7 @@ void TBaseTable::Clear()
         freeBlock(m_data);
         m_data = nullptr;
         m_capacity = 0;
+        m_allocated = 0;
         m_highWater = 0;
     } catch (...) {
         SetStatic(wasStatic);
@@ -646,7 +683,7 @@ void TBaseTable::SetStatic(bool isStatic)
         return;
     if (isStatic) {
         void* bits = nullptr;
-        reallocZeroFill(bits, 0, bitmapBytes(m_capacity));
+        reallocZeroFill(bits, 0, bitmapBytes(m_allocated));
         if (m_stride < MinStaticStride) {
             try {
                 relayStride(MinStaticStride);

@@ -94,7 +94,8 @@ public:
     bool KeepCapacity() const { return m_keepCapacity; }
     void* Data() const { return m_data; }
     const std::uint8_t* FreeBits() const { return m_freeBits; }
-    // The number of slots the block is allocated for.
+    // The number of slots the block holds by the growth rule (the allocation
+    // behind it may be larger).
     std::int64_t Capacity() const { return m_capacity; }
 
     void Load(TStorage& storage) override;
@@ -131,6 +132,14 @@ protected:
 
 private:
     std::int64_t capacityFor(std::int64_t n, std::int64_t delta) const;
+    // The slots to allocate for a block of capacity slots (see m_allocated).
+    std::int64_t allocationFor(std::int64_t capacity) const;
+    // Re-allocates the block (and the bitmap of a static table, before or
+    // after the block) for slots slots; on failure both stay as they were.
+    void reallocate(std::int64_t slots, bool bitmapFirst);
+    // Makes the capacity capacity slots, re-allocating when the allocation
+    // rule asks for it. Raises EOutOfMemory and changes nothing on failure.
+    void resizeBlock(std::int64_t capacity, bool bitmapFirst);
     static std::size_t bitmapBytes(std::int64_t slots) { return static_cast<std::size_t>((slots + 7) / 8); }
     void relayStride(std::int32_t newStride);
     // The first live slot from index from on whose bytes equal item, or -1.
@@ -152,10 +161,15 @@ private:
     bool m_static = false;
     bool m_modified = false;
     bool m_keepCapacity = false;
-    // The slots the block holds: max(former high water, count rounded up to
-    // the growth step) at the last change; the bitmap, while static, holds
-    // (m_capacity + 7) / 8 bytes.
+    // The slots the block holds for the table: max(former high water, count
+    // rounded up to the growth step) at the last change.
     std::int64_t m_capacity = 0;
+    // The slots the block is allocated for, at least m_capacity. The capacity
+    // follows the growth step, a few slots at a time; the allocation behind
+    // it grows geometrically, so that n appends copy O(n) bytes in all, and
+    // shrinks to the capacity once that falls to a small part of it. The
+    // bitmap, while static, holds (m_allocated + 7) / 8 bytes.
+    std::int64_t m_allocated = 0;
 };
 
 } // namespace kelvaro

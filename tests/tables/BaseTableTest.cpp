@@ -77,6 +77,54 @@ TEST(BaseTableGrowth, SetDeltaReallocatesForTheNewStep)
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0, 1, 2 }));
 }
 
+TEST(BaseTableGrowth, AppendingReallocatesRarelyWhileTheCapacityStillFollowsTheStep)
+{
+    // Ten thousand 4-byte items grow the capacity 2,500 times by the step of
+    // 4 slots; the block behind it is re-allocated only when it runs out.
+    for (bool isStatic : { false, true }) {
+        IntTable table;
+        table.SetStatic(isStatic);
+        FailingAllocator counting(-1);
+        for (std::int32_t i = 0; i < 10000; ++i) {
+            table.add(i);
+            ASSERT_EQ(table.Capacity(), (i + 4) / 4 * 4) << "static " << isStatic << " after " << i + 1;
+        }
+        EXPECT_LE(FailingAllocator::allocations(), 2 * 16) << "static " << isStatic;
+        EXPECT_EQ(table.at(9999), 9999);
+    }
+}
+
+TEST(BaseTableGrowth, WithoutRoomForTheSpareSlotsTheBlockGrowsByTheStepAlone)
+{
+    IntTable table;
+    for (std::int32_t i = 0; i < 64; ++i)
+        table.add(i);
+    // The next growth would double the 256-byte block; blocks of 300 bytes
+    // and more cannot be had, so the block grows to 68 and then 72 slots.
+    FailingAllocator nothingLarge(0, 300);
+    EXPECT_EQ(table.add(64), 64);
+    EXPECT_EQ(table.Capacity(), 68);
+    for (std::int32_t i = 65; i < 72; ++i)
+        table.add(i);
+    EXPECT_EQ(table.Capacity(), 72);
+    EXPECT_THROW(table.add(72), ETableExpand) << "76 slots take 304 bytes";
+    EXPECT_EQ(table.Count(), 72);
+    EXPECT_EQ(table.at(71), 71);
+}
+
+TEST(BaseTableGrowth, SlotsComingBackIntoTheCapacityStartZero)
+{
+    IntTable table;
+    for (std::int32_t i = 1; i <= 12; ++i)
+        table.add(i);
+    table.SetCount(5);
+    table.SetCount(5);
+    ASSERT_EQ(table.Capacity(), 8);
+    table.SetCount(12);
+    for (std::int32_t i = 8; i < 12; ++i)
+        EXPECT_EQ(table.at(i), 0) << "slot " << i << " kept the bytes of a former item";
+}
+
 TEST(BaseTableItemSize, ChangingTheItemSizeReLaysPresentItems)
 {
     TDataTable table(2);
