@@ -30,16 +30,6 @@ ReallocFunction setReallocFunction(ReallocFunction function)
     return previous;
 }
 
-void* addOffset(void* p, std::size_t offset)
-{
-    return static_cast<std::uint8_t*>(p) + offset;
-}
-
-const void* addOffset(const void* p, std::size_t offset)
-{
-    return static_cast<const std::uint8_t*>(p) + offset;
-}
-
 bool blocksEqual(const void* a, const void* b, std::size_t length)
 {
     return length == 0 || std::memcmp(a, b, length) == 0;

@@ -94,11 +94,6 @@ void TBaseTable::ClearForDestruction() noexcept
 
 // ---- Slots, holes and the free chain ----
 
-void* TBaseTable::ItemPtr(std::int32_t index) const
-{
-    return addOffset(m_data, toSize(static_cast<std::int64_t>(index) * m_stride));
-}
-
 bool TBaseTable::isHole(std::int32_t index) const
 {
     return m_static && (m_freeBits[index / 8] & (1u << (index % 8))) != 0;
@@ -150,8 +145,26 @@ bool TBaseTable::IsFreeSlot(std::int32_t index) const
 
 std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
 {
-    delta = std::max<std::int64_t>(delta, 1);
-    return std::max<std::int64_t>(m_highWater, (n + delta - 1) / delta * delta);
+    return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
+}
+
+std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
+{
+    // Insertions and deletions move the count by one, so the rounding is
+    // answered from the last one while the count stays in the same step or
+    // moves into a neighbouring one: the division would cost more than the
+    // rest of an append.
+    if (step == m_roundedStep) {
+        if (n > m_rounded - step && n <= m_rounded)
+            return m_rounded;
+        if (n > m_rounded && n <= m_rounded + step)
+            return m_rounded += step;
+        if (n > m_rounded - 2 * step && n <= m_rounded - step && m_rounded >= step)
+            return m_rounded -= step;
+    }
+    m_roundedStep = step;
+    m_rounded = (std::max<std::int64_t>(n, 0) + step - 1) / step * step;
+    return m_rounded;
 }
 
 std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
@@ -225,13 +238,20 @@ void TBaseTable::resizeBlock(std::int64_t capacity, bool bitmapFirst)
     m_capacity = capacity;
 }
 
-void TBaseTable::SetCount(std::int32_t n)
+void TBaseTable::changeCapacity(std::int64_t capacity)
 {
     try {
-        resizeBlock(capacityFor(n, m_delta), true);
+        resizeBlock(capacity, true);
     } catch (const EOutOfMemory&) {
         throw ETableExpand();
     }
+}
+
+void TBaseTable::SetCount(std::int32_t n)
+{
+    const std::int64_t capacity = capacityFor(n, m_delta);
+    if (capacity != m_capacity)
+        changeCapacity(capacity);
     if (!m_static || !TableBusy)
         m_liveCount += n - m_count;
     m_count = n;
@@ -314,16 +334,21 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
-    BusyScope busy;
     // An item handed over from this table's own block would move when the
     // block is re-allocated or shifted; it is copied aside first.
-    std::vector<std::uint8_t> ownCopy;
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
     if (m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride) {
-        ownCopy.assign(at, at + m_itemSize);
-        item = ownCopy.data();
+        const std::vector<std::uint8_t> ownCopy(at, at + m_itemSize);
+        insertCopy(index, ownCopy.data());
+        return;
     }
+    insertCopy(index, item);
+}
+
+void TBaseTable::insertCopy(std::int32_t index, const void* item)
+{
+    BusyScope busy;
     if (!m_static || m_freeHead == NoHole) {
         SetCount(m_count + 1);
         if (index + 1 < m_count)
@@ -334,8 +359,27 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
         setHoleBit(index, false);
         m_liveCount += 1;
     }
-    std::memcpy(ItemPtr(index), item, m_itemSize);
+    copyItem(ItemPtr(index), item);
     m_modified = true;
+}
+
+void TBaseTable::copyItem(void* slot, const void* item) const
+{
+    // The common item sizes are copied with fixed lengths, which the
+    // compiler turns into single moves instead of a library call.
+    switch (m_itemSize) {
+    case 4:
+        std::memcpy(slot, item, 4);
+        break;
+    case 8:
+        std::memcpy(slot, item, 8);
+        break;
+    case 16:
+        std::memcpy(slot, item, 16);
+        break;
+    default:
+        std::memcpy(slot, item, m_itemSize);
+    }
 }
 
 void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
