@@ -10,6 +10,7 @@
 #include "tables/TDataTable.h"
 #include "tables/TObjectTable.h"
 #include "tables/TStorage.h"
+#include "tables/TTypedTable.h"
 #include "tables/TableErrors.h"
 #include "tables/TableModule.h"
 
@@ -23,39 +24,30 @@
 namespace kelvaro::test {
 
 // A data table of 32-bit integers ordered by value; FreeItem calls are logged.
-class IntTable : public TDataTable {
+class IntTable : public TTypedTable<std::int32_t> {
 public:
     TClass ClassType() const override { return ClassOf<IntTable>(); }
-    IntTable()
-        : TDataTable(4)
-    {
-    }
+    IntTable() = default;
     explicit IntTable(TBlank blank)
-        : TDataTable(blank)
+        : TTypedTable(blank)
     {
     }
     std::int32_t Compare(const void* a, const void* b) const override;
-    void FreeItem(std::int32_t index) override { freed.push_back(at(index)); }
+    void FreeItem(std::int32_t index) override { freed.push_back((*this)[index]); }
 
-    std::int32_t add(std::int32_t value) { return Add(&value); }
-    std::int32_t at(std::int32_t index) const;
-    std::vector<std::int32_t> values() const; // live items in slot order
+    // The live items in slot order.
+    std::vector<std::int32_t> values() const { return { begin(), end() }; }
 
     std::vector<std::int32_t> freed;
 };
 
 // Items of 4 bytes whose order looks only at the low 16 bits, so that items
 // can compare equal without being identical.
-class KeyedTable : public TDataTable {
+class KeyedTable : public TTypedTable<std::int32_t> {
 public:
     TClass ClassType() const override { return ClassOf<KeyedTable>(); }
-    KeyedTable()
-        : TDataTable(4)
-    {
-    }
     std::int32_t Compare(const void* a, const void* b) const override;
-    std::int32_t add(std::int32_t value) { return Add(&value); }
-    std::vector<std::int32_t> values() const;
+    std::vector<std::int32_t> values() const { return { begin(), end() }; }
 };
 
 // Counts constructions, loads and destructions of test objects.
