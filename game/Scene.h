@@ -4,11 +4,15 @@
 // chain stand, which frames they show, and the countdown to the end of a game.
 // It is advanced by tick() ten times a second, drawn by draw(), and told of the
 // guesses by gesture(), liftCage() and wordFound(). What it needs from outside
-// (sounds, the end-of-game message, the compositor) it asks through the two
-// small interfaces below.
+// (sounds, the end-of-game message, the compositor) it asks through two small
+// interfaces, SceneEvents and SceneCanvas.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "game/SceneCanvas.h"
+#include "game/SceneEvents.h"
 
 namespace kelvaro {
 
@@ -49,35 +53,6 @@ struct ScenePictureTables {
     const Bitmap32* mskChain = nullptr;
 
     bool complete() const;
-};
-
-// The two drawing primitives the scene is composed with.
-class SceneCanvas {
-public:
-    virtual void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
-        = 0;
-    virtual void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-        const Bitmap32& Image, const Bitmap32& Mask)
-        = 0;
-
-protected:
-    ~SceneCanvas() = default;
-};
-
-enum class SceneSound { Cry, Fire };
-enum class GameOutcome { Won, Lost };
-
-// What a tick asks of the form. gameOver may start the next game (Scene::start)
-// before it returns; the rest of the tick then runs on the new game's values.
-class SceneEvents {
-public:
-    // Starts the sound if no sound is playing (and the player wants sounds).
-    virtual void playSoundNoStop(SceneSound sound) = 0;
-    virtual void stopSound() = 0;
-    virtual void gameOver(GameOutcome outcome) = 0;
-
-protected:
-    ~SceneEvents() = default;
 };
 
 class Scene {

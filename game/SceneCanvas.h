@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kelvaro {
+
+class Bitmap32;
+
+// The two drawing primitives the scene is composed with.
+class SceneCanvas {
+public:
+    virtual void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
+        = 0;
+    virtual void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
+        const Bitmap32& Image, const Bitmap32& Mask)
+        = 0;
+
+protected:
+    ~SceneCanvas() = default;
+};
+
+} // namespace kelvaro
