@@ -99,6 +99,8 @@ private slots:
     void soundEntryLeavesTheCheckMarkToItsHandler();
     void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry_data();
     void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry();
+    void f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton_data();
+    void f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton();
     void informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen();
     void timerTicksEvery100MsWhileOn();
     void wordTextKeepsEveryCharacter();
@@ -530,6 +532,41 @@ void MainWindowTest::f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry()
     // The entry itself was not chosen.
     QTest::qWait(50);
     QCOMPARE(f.events.calls, QStringList());
+}
+
+void MainWindowTest::f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void MainWindowTest::f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton()
+{
+    QFETCH(int, key);
+    Fixture f;
+    QList<int> opened;
+    f.window.setHelpOpener([&opened](int c) { opened << c; });
+    // Alt+G opens the Game menu at its first entry; Down moves to Sound.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    auto* game = f.window.findChild<QMenu*>(QStringLiteral("GameMenu"));
+    QTRY_VERIFY(game->isVisible());
+    QTest::keyClick(game, Qt::Key_Down);
+    QCOMPARE(game->activeAction(), f.window.findChild<QAction*>(QStringLiteral("Sound")));
+    QTest::keyClick(game, Qt::Key_F1);
+    QTRY_COMPARE(opened, QList<int> { 5000 });
+    QTRY_VERIFY(!game->isVisible());
+
+    // The menu bar has let the keyboard go: the button has it again and the key presses it.
+    // The player comes back to the window (from the help viewer, say).
+    auto* exit = f.child<QPushButton>(QStringLiteral("btnExit"));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTRY_COMPARE(QApplication::focusWidget(), exit);
+    QTest::qWait(50);
+    f.events.calls.clear();
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QTRY_COMPARE(f.events.calls, QStringList { QStringLiteral("btnExitClick") });
 }
 
 void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen()
