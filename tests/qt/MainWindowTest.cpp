@@ -752,7 +752,7 @@ void MainWindowTest::exceptionDuringCreationReachesTheReport()
 
 int main(int argc, char** argv)
 {
-    KelvaroApplication app(argc, argv);
+    KelvaroApplication app(argv[0]);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }
