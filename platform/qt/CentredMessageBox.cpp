@@ -1,7 +1,7 @@
 #include "platform/qt/CentredMessageBox.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/qt/dialogs/MessageCopy.h"
+
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -26,12 +26,8 @@ void CentredMessageBox::showEvent(QShowEvent* event)
 
 void CentredMessageBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(text());
-        event->accept();
-        return;
-    }
-    QMessageBox::keyPressEvent(event);
+    if (!copyMessageOnCopyKey(*event, text()))
+        QMessageBox::keyPressEvent(event);
 }
 
 } // namespace kelvaro
