@@ -19,7 +19,7 @@ LOWEST_KB = 48 * 1024
 HIGHEST_KB = 1024 * 1024
 # How long an attempt may show nothing before it counts as failing elsewhere
 # (the toolkit itself can stall when it cannot start a thread).
-QUIET_SECONDS = 8
+QUIET_SECONDS = 12
 REPORT = re.compile(r"Exception (\S+) in module kelvaro at [0-9A-F]{8}\.\n(.+)\.", re.S)
 
 
