@@ -20,9 +20,6 @@ class CentredMessageBox final : public QMessageBox {
 public:
     CentredMessageBox(Icon icon, const QString& caption, const QString& text, QWidget* parent);
 
-    // The whole message, whatever the box shows of it.
-    const QString& message() const { return m_message; }
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,6 +28,7 @@ private:
     // Shortens the shown text until the box fits in the given area.
     void fitInto(const QRect& area);
 
+    // The whole message, whatever the box shows of it.
     QString m_message;
 };
 
