@@ -158,6 +158,7 @@ void HelpFile::checkMarkup(std::string_view html)
     open.reserve(maxNesting);
     int tables = 0;
     int pictures = 0;
+    int elements = 0;
 
     std::size_t i = 0;
     while (i < html.size()) {
@@ -205,6 +206,8 @@ void HelpFile::checkMarkup(std::string_view html)
         }
         i = j + 1;
 
+        if (!closing && ++elements > maxElements)
+            throw EHelpFileRefused("it holds more than " + std::to_string(maxElements) + " elements");
         if (!closing && name == "img" && ++pictures > maxPictures)
             throw EHelpFileRefused("it shows more than " + std::to_string(maxPictures) + " pictures");
         const bool flat = std::find(flatElements.begin(), flatElements.end(), name) != flatElements.end();

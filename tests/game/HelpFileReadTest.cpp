@@ -113,6 +113,9 @@ const FileCase fileCases[] = {
             std::filesystem::create_symlink(f.path() / "gone", f.path() / helpName);
         },
         "there is no such file in #" },
+    { "aLinkToItselfSaysWhatTheSystemSays",
+        [](const ScratchFolder& f) { std::filesystem::create_symlink(helpName, f.path() / helpName); },
+        "too many levels of symbolic links" },
     { "aFileOfExactly32KbIsRead",
         [](const ScratchFolder& f) { f.write(helpName, std::string(HelpFile::maxBytes, 'a')); }, "" },
     { "oneByteMoreIsTooLarge",
@@ -125,7 +128,7 @@ const FileCase fileCases[] = {
     { "proseWithinTheLimitIsRead", [](const ScratchFolder& f) { f.write(helpName, prose(30 * 1024)); }, "" },
     { "aSmallFileNestedTooDeepIsRefused",
         [](const ScratchFolder& f) { f.write(helpName, repeated("<table><tr><td>", 300)); },
-        "its tables stand more than 8 deep inside one another" },
+        "its tables stand more than 3 deep inside one another" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpFileRead, testing::ValuesIn(fileCases),
@@ -170,7 +173,8 @@ void PrintTo(const MarkupCase& c, std::ostream* os)
 }
 
 const std::string tooDeep = "its elements stand more than 32 deep inside one another";
-const std::string tablesTooDeep = "its tables stand more than 8 deep inside one another";
+const std::string tablesTooDeep = "its tables stand more than 3 deep inside one another";
+const std::string tooMany = "it holds more than 2000 elements";
 
 class HelpMarkup : public testing::TestWithParam<MarkupCase> { };
 
@@ -186,17 +190,22 @@ const MarkupCase markupCases[] = {
     { "nestedListsCount", repeated("<ul><li>", 33), tooDeep },
     { "closedElementsDoNotAddUp", repeated("<div><b>x</b></div>", 1000), "" },
     { "endTagsAreMatchedWhateverTheirCase", repeated("<DIV>x</div>", 1000), "" },
-    { "anEndTagClosesTheElementsOpenedInsideItsElement", repeated("<div><b><i><span>x</div>", 1000), "" },
+    { "anEndTagClosesTheElementsOpenedInsideItsElement", repeated("<div><b><i><span>x</div>", 500), "" },
     { "anEndTagOfNothingOpenClosesNothing", repeated("<div></x>", 33), tooDeep },
-    { "eightNestedTablesAreTaken", repeated("<table><tr><td>", 8) + repeated("</td></tr></table>", 8), "" },
-    { "nineAreRefused", repeated("<table><tr><td>", 9), tablesTooDeep },
+    { "threeNestedTablesAreTaken", repeated("<table><tr><td>", 3) + repeated("</td></tr></table>", 3), "" },
+    { "fourAreRefused", repeated("<table><tr><td>", 4), tablesTooDeep },
+    { "aClosedTableNoLongerCounts", repeated("<table><tr><td><table><tr><td>x</td></tr></table>", 3),
+        tablesTooDeep },
     { "tablesSideBySideDoNotNest", repeated("<table><tr><td>x</td></tr></table>", 500), "" },
+    { "twoThousandElementsAreTaken", "<ul>" + repeated("<li>x</li>", 1999) + "</ul>", "" },
+    { "oneMoreIsRefused", "<ul>" + repeated("<li>x", 2000) + "</ul>", tooMany },
+    { "endTagsAndCommentsAreNoElements", "<p>" + repeated("</p><!-- <b> -->", 5000), "" },
     { "unclosedParagraphsItemsAndCellsDoNotNest",
-        "<ul>" + repeated("<li><p>x", 500) + "</ul><table>" + repeated("<tr><td>a<td>b<th>c", 500)
+        "<ul>" + repeated("<li><p>x", 400) + "</ul><table>" + repeated("<tr><td>a<td>b<th>c", 250)
             + "</table>",
         "" },
     { "emptyElementsDoNotNest", repeated("<br><img src=\"a.png\"><hr><meta charset=\"utf-8\">", 200), "" },
-    { "selfClosedElementsDoNotNest", repeated("<div/><span />", 500), "" },
+    { "selfClosedElementsDoNotNest", repeated("<div/><span />", 900), "" },
     { "tagsInsideACommentAreNoTags", "<!--" + repeated("<div>", 100) + "-->", "" },
     { "anUnendedCommentHidesTheRest", "<!--" + repeated("<div>", 100), "" },
     { "aGreaterThanInAQuotedValueDoesNotEndTheTag",

@@ -170,7 +170,7 @@ private slots:
         QTest::newRow("a 2 MB word") << QByteArray(
             "word") << QStringLiteral("it is larger than 32 KB, the most a help file may hold.");
         QTest::newRow("tables in tables") << QByteArray(
-            "tables") << QStringLiteral("its tables stand more than 8 deep inside one another.");
+            "tables") << QStringLiteral("its tables stand more than 3 deep inside one another.");
     }
 
     void refusedFilesAreReportedWithTheirReason()
