@@ -127,7 +127,13 @@ bool HelpViewer::open(int context)
         m_window->setAttribute(Qt::WA_QuitOnClose, false);
         for (const QKeySequence& key : { QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W) }) {
             auto* closer = new QShortcut(key, browser);
-            QObject::connect(closer, &QShortcut::activated, browser, &QWidget::close);
+            QObject::connect(closer, &QShortcut::activated, browser, [this] {
+                m_window->close();
+                // The game takes the keyboard back, also where no window
+                // manager hands it over.
+                if (m_companion != nullptr)
+                    m_companion->activateWindow();
+            });
         }
     }
     // A viewer the player has open stays where they have it; one that opens

@@ -67,6 +67,10 @@ int wordFontPixelsFor(QFont font, const QString& text, int width)
     };
     if (fits(WindowGeometry::wordFontPixels))
         return WindowGeometry::wordFontPixels;
+    // A pattern too wide even at the smallest size is not searched through:
+    // each measurement of a very long pattern takes its time.
+    if (!fits(WindowGeometry::wordFontMinPixels))
+        return WindowGeometry::wordFontMinPixels;
     // Text grows with its character height, so a search by halves finds the
     // largest height that fits in a few measurements, even for a very long text.
     int low = WindowGeometry::wordFontMinPixels;

@@ -267,12 +267,19 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         writeFile(QStringLiteral("Kelvaro.HLP"), helpFile());
+        QWidget game;
+        game.setGeometry(QRect(0, 0, 100, 100));
+        game.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&game));
         HelpViewer viewer(QStringLiteral("Kelvaro.HLP"));
+        viewer.setCompanion(&game);
         QVERIFY(viewer.open(1));
         QTextBrowser* window = viewer.window();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QTest::keyClick(window, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(!window->isVisible());
+        // The game's window has the keyboard again.
+        QTRY_COMPARE(QApplication::activeWindow(), &game);
         // It opens again, at the topic asked for.
         QVERIFY(viewer.open(4000));
         QVERIFY(window->isVisible());

@@ -104,6 +104,7 @@ private slots:
     void wordTextKeepsEveryCharacter();
     void wordLabelShowsTheWholePatternOfLongWords_data();
     void wordLabelShowsTheWholePatternOfLongWords();
+    void wordLabelShrinksNoFurtherThanItsSmallestSize();
     void sceneIsShownPixelForPixel();
     void lifecycleHandlersRunAtCreationActivationAndClose();
     void exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn_data();
@@ -664,6 +665,16 @@ void MainWindowTest::wordLabelShowsTheWholePatternOfLongWords()
     // The next, short word is shown at the full size again.
     f.window.setWordText(pattern(U"_____"));
     QCOMPARE(word->font().pixelSize(), 29);
+}
+
+void MainWindowTest::wordLabelShrinksNoFurtherThanItsSmallestSize()
+{
+    Fixture f;
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    const std::u32string text = pattern(std::u32string(5000, U'_'));
+    f.window.setWordText(text);
+    QCOMPARE(word->font().pixelSize(), 6);
+    QVERIFY(f.window.wordText() == text);
 }
 
 void MainWindowTest::sceneIsShownPixelForPixel()
