@@ -94,9 +94,9 @@ QRect HelpViewer::placeBeside(const QRect& companion, QSize wanted, const QRect&
             return { rightOf, top, roomRight, height };
         return { screen.left(), top, roomLeft, height };
     }
-    const int width = std::min(wanted.width(), screen.width());
-    const int left = roomRight >= roomLeft ? screen.right() + 1 - width : screen.left();
-    return { left, top, width, height };
+    // Over the game, then, at the screen's left edge: the game's tiles and its
+    // Exit button stand on its right, and stay free to click.
+    return { screen.left(), top, std::min(wanted.width(), screen.width()), height };
 }
 
 bool HelpViewer::open(int context)

@@ -44,7 +44,8 @@ public:
     // Where the viewer's frame goes, at its wanted size, next to the companion's
     // frame on the screen's available area: on the right where it fits, else on
     // the left; where neither side has room for it, narrowed to the wider side
-    // if that leaves it readable; else over the companion, inside the screen.
+    // if that leaves it readable; else at the screen's left edge, over the
+    // companion's left part.
     static QRect placeBeside(const QRect& companion, QSize wanted, const QRect& screen);
 
 private:

@@ -355,8 +355,10 @@ private slots:
             << QRect(334, 292, 612, 440) << QRect(0, 0, 1280, 1024) << QRect(954, 292, 326, 480);
         QTest::newRow("narrowed on the left")
             << QRect(400, 292, 612, 440) << QRect(0, 0, 1280, 1024) << QRect(0, 292, 392, 480);
-        QTest::newRow("no room: over the game, inside the screen")
-            << QRect(94, 90, 612, 440) << QRect(0, 0, 800, 600) << QRect(160, 90, 640, 480);
+        QTest::newRow("no room: over the game's left part, where the scene is")
+            << QRect(94, 90, 612, 440) << QRect(0, 0, 800, 600) << QRect(0, 90, 640, 480);
+        QTest::newRow("no room on a screen that does not start at 0")
+            << QRect(300, 90, 612, 440) << QRect(200, 0, 1024, 768) << QRect(200, 90, 640, 480);
         QTest::newRow("a screen smaller than the viewer")
             << QRect(0, 0, 300, 200) << QRect(0, 0, 400, 300) << QRect(0, 0, 400, 300);
     }
