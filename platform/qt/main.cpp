@@ -29,7 +29,7 @@ namespace {
 
 const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
-const char* const desktopEntryName = "org.kelvaro.Kelvaro";
+const char* const desktopEntryName = "org.kelvaro.kelvaro";
 constexpr int mainBlockFailureExitCode = 1;
 
 // What the platform module holds: the application object and the services the
