@@ -14,6 +14,8 @@ if(KELVARO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/KelvaroHardening.cmake)
+
 # kelvaro_module_includes(TARGET PUBLIC|PRIVATE|INTERFACE FOLDER)
 # Makes FOLDER (a path below the source root, such as game or platform/headless)
 # reachable as "FOLDER/Header.h" for TARGET, and with PUBLIC or INTERFACE for
