@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "assets/BmpFile.h"
-#include "assets/Resources.h"
+#include "resources/BmpFile.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 

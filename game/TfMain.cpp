@@ -1,6 +1,6 @@
 #include "game/TfMain.h"
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"

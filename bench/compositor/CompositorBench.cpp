@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"

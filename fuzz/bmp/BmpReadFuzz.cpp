@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 // and stops it at the end. Without the server programs it says so and skips.
 
 #include "platform/qt/QtAudioOutput.h"
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "sound/AudioOutput.h"
 
 #include <QApplication>

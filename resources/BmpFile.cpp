@@ -1,4 +1,4 @@
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 #include <cstddef>
 #include <limits>
