@@ -1,0 +1,26 @@
+// The yardstick for the start-up benchmark: a bare Qt 6 Widgets window of the
+// game's size, with a menu bar, and linked with Qt Multimedia as the game is
+// (the build keeps the library even though nothing here calls it), so that
+// the difference to the game is what the game itself does at start-up.
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+
+#include "platform/qt/WindowGeometry.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    QMenu* game = window.menuBar()->addMenu(QStringLiteral("&Game"));
+    game->addAction(QStringLiteral("&New Game"));
+    game->addAction(QStringLiteral("E&xit"));
+    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("&Help Topics"));
+    window.setCentralWidget(new QWidget(&window));
+    window.resize(kelvaro::WindowGeometry::clientWidth,
+        kelvaro::WindowGeometry::clientHeight + window.menuBar()->sizeHint().height());
+    window.show();
+    return QApplication::exec();
+}
