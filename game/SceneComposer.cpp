@@ -14,6 +14,11 @@ void blend(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink,
     for (std::int32_t column = 0; column < count; ++column)
         out[column] = (out[column] & hole[column]) | ink[column];
 }
+void paint(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink, std::int32_t count)
+{
+    for (std::int32_t column = 0; column < count; ++column)
+        out[column] |= ink[column];
+}
 // A colour whose four bytes are equal (white above all) is filled with the C
 // library's memset, which uses the widest stores the processor has.
 void fillPixels(std::uint32_t* out, std::int32_t count, std::uint32_t color)
@@ -57,24 +62,22 @@ void SceneComposer::fill(std::uint32_t color)
     note(operation);
 }
 
-void SceneComposer::draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
-    const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height)
+void SceneComposer::draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprite, std::int32_t sourceTop,
+    std::int32_t width, std::int32_t height)
 {
     // Clip in 64 bits so that no position, however far off, can overflow.
     std::int64_t top = std::max<std::int64_t>(0, -static_cast<std::int64_t>(sourceTop));
-    std::int64_t bottom = std::min<std::int64_t>(
-        height, static_cast<std::int64_t>(std::min(image.height(), mask.height())) - sourceTop);
+    std::int64_t bottom
+        = std::min<std::int64_t>(height, static_cast<std::int64_t>(sprite.height()) - sourceTop);
     std::int64_t left = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
-    std::int64_t right = std::min<std::int64_t>(width, std::min(image.width(), mask.width()));
+    std::int64_t right = std::min<std::int64_t>(width, sprite.width());
     top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
     bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_work.height()) - y);
     right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_work.width()) - x);
     if (left >= right || top >= bottom)
         return;
     Operation operation;
-    operation.image = &image;
-    operation.mask = &mask;
-    operation.runs = runs;
+    operation.sprite = &sprite;
     operation.x = x;
     operation.sourceRowAtZero = sourceTop - y;
     operation.rowBegin = static_cast<std::int32_t>(y + top);
@@ -97,21 +100,32 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
         // Columns are source columns; the sprite's column c lands on out[op.x + c].
         // op.x may be negative, so the offset is added only to columns that are
         // on the row, never to the row's start on its own.
-        const std::uint32_t* const ink = op.image->row(sourceRow);
-        const std::uint32_t* const hole = op.mask->row(sourceRow);
-        if (op.runs == nullptr) {
-            blend(out + (op.x + op.left), ink + op.left, hole + op.left, op.right - op.left);
-            continue;
-        }
-        for (const SpriteRuns::Run& run : op.runs->row(sourceRow)) {
+        const std::uint32_t* const ink = op.sprite->ink();
+        const std::uint32_t* const holes = op.sprite->holes();
+        for (const SpriteRuns::Run& run : op.sprite->row(sourceRow)) {
             const std::int32_t begin = std::max(run.begin, op.left);
             const std::int32_t end = std::min(run.end, op.right);
             if (begin >= end)
                 continue;
-            if (run.kind == SpriteRuns::Kind::White)
+            const std::int32_t skipped = begin - run.begin;
+            switch (run.kind) {
+            case SpriteRuns::Kind::Keep:
+                break;
+            case SpriteRuns::Kind::White:
                 fillPixels(out + (op.x + begin), end - begin, Bitmap32::white);
-            else if (run.kind == SpriteRuns::Kind::Blend)
-                blend(out + (op.x + begin), ink + begin, hole + begin, end - begin);
+                break;
+            case SpriteRuns::Kind::Copy:
+                std::memcpy(out + (op.x + begin), ink + run.inkAt + skipped,
+                    static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
+                break;
+            case SpriteRuns::Kind::Or:
+                paint(out + (op.x + begin), ink + run.inkAt + skipped, end - begin);
+                break;
+            case SpriteRuns::Kind::Blend:
+                blend(out + (op.x + begin), ink + run.inkAt + skipped, holes + run.holeAt + skipped,
+                    end - begin);
+                break;
+            }
         }
     }
 }

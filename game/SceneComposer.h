@@ -27,11 +27,12 @@ public:
     // A new work image of that size, white.
     void resize(std::int32_t width, std::int32_t height);
     void fill(std::uint32_t color);
-    // Rows [sourceTop, sourceTop + height) of image through the same rows of mask,
-    // width columns wide, with the top-left corner at (x, y); runs, when given,
-    // are those of this image and mask. Clipped to the work image and to the pictures.
-    void draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
-        const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height);
+    // Rows [sourceTop, sourceTop + height) of a picture pair's image through the
+    // same rows of its mask, width columns wide, with the top-left corner at
+    // (x, y). Clipped to the work image and to the pair. The pair must stay
+    // unchanged until the next present or image().
+    void draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprite, std::int32_t sourceTop,
+        std::int32_t width, std::int32_t height);
     // Carries out what is pending and copies the work image onto the scene image,
     // which must have the work image's size.
     void present(Bitmap32& scene);
@@ -44,9 +45,7 @@ private:
     struct Operation {
         bool isFill = false;
         std::uint32_t color = 0;
-        const Bitmap32* image = nullptr;
-        const Bitmap32* mask = nullptr;
-        const SpriteRuns* runs = nullptr;
+        const SpriteRuns* sprite = nullptr;
         // The destination's left column and the source row of the destination's row 0.
         std::int32_t x = 0;
         std::int32_t sourceRowAtZero = 0;

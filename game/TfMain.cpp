@@ -1,10 +1,10 @@
 #include "game/TfMain.h"
 
-#include "resources/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"
 #include "game/WaveBank.h"
+#include "resources/Resources.h"
 #include "services/Random.h"
 
 namespace kelvaro {
@@ -359,16 +359,17 @@ void TfMain::ClearWorkImage()
     m_work.fill(Bitmap32::white);
 }
 
-void TfMain::DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
+void TfMain::DrawMaskedImage(
+    std::int32_t X, std::int32_t Y, const ScenePicture& Image, const ScenePicture& Mask)
 {
-    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), 0, Mask.width(), Mask.height());
+    m_work.draw(X, Y, m_pictures->runsFor(Image, Mask), 0, Mask.width(), Mask.height());
 }
 
 void TfMain::DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-    const Bitmap32& Image, const Bitmap32& Mask)
+    const ScenePicture& Image, const ScenePicture& Mask)
 {
     const std::int32_t top = Image.height() - (Frame + 1) * FrameHeight;
-    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), top, Mask.width(), FrameHeight);
+    m_work.draw(X, Y, m_pictures->runsFor(Image, Mask), top, Mask.width(), FrameHeight);
 }
 
 void TfMain::PresentWorkImage()

@@ -120,13 +120,13 @@ TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
     const TfMain& form = game.sim.form();
     const ScenePictures& p = form.pictures();
     EXPECT_EQ(form.ActorPictures,
-        (std::vector<const Bitmap32*> { &p[Picture::imgDragon1], &p[Picture::imgDragon2],
+        (std::vector<const ScenePicture*> { &p[Picture::imgDragon1], &p[Picture::imgDragon2],
             &p[Picture::imgDragon3], &p[Picture::imgDragon4], &p[Picture::imgRat] }));
     EXPECT_EQ(form.ActorMasks,
-        (std::vector<const Bitmap32*> { &p[Picture::mskDragon1], &p[Picture::mskDragon2],
+        (std::vector<const ScenePicture*> { &p[Picture::mskDragon1], &p[Picture::mskDragon2],
             &p[Picture::mskDragon3], &p[Picture::mskDragon4], &p[Picture::mskRat] }));
     EXPECT_EQ(form.WizardPictures,
-        (std::vector<const Bitmap32*> { &p[Picture::imgWizard1], &p[Picture::imgWizard2],
+        (std::vector<const ScenePicture*> { &p[Picture::imgWizard1], &p[Picture::imgWizard2],
             &p[Picture::mskWizard1], &p[Picture::mskWizard2] }));
 }
 
