@@ -130,7 +130,7 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
     }
 }
 
-void SceneComposer::present(Bitmap32& scene)
+bool SceneComposer::present(Bitmap32& scene)
 {
     const std::int32_t width = m_work.width();
     const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
@@ -138,25 +138,36 @@ void SceneComposer::present(Bitmap32& scene)
         const Bitmap32& work = image();
         const std::int32_t rows = std::min(scene.height(), work.height());
         const auto bytes = static_cast<std::size_t>(std::min(scene.width(), width)) * sizeof(std::uint32_t);
-        for (std::int32_t row = 0; row < rows; ++row)
-            std::memcpy(scene.row(row), work.row(row), bytes);
-        return;
+        bool changed = false;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            if (std::memcmp(scene.row(row), work.row(row), bytes) != 0) {
+                std::memcpy(scene.row(row), work.row(row), bytes);
+                changed = true;
+            }
+        }
+        return changed;
     }
     // The rows start from the fill when the operations begin with one, else from
     // the work image's content, which may be this very bitmap already.
     // Each row is composed in a small buffer that stays in the processor's
-    // cache, then written out in one block copy, which streams to memory.
+    // cache, then written out in one block copy, which streams to memory; a row
+    // that the scene already holds is not written at all.
     const bool fresh = startsWithFill();
     std::uint32_t* const buffer = m_row.data();
+    bool changed = false;
     for (std::int32_t row = 0; row < m_work.height(); ++row) {
         if (!fresh)
             std::memcpy(buffer, m_contentInScene ? m_scene->row(row) : m_work.row(row), rowBytes);
         applyRow(buffer, row);
-        std::memcpy(scene.row(row), buffer, rowBytes);
+        if (std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
+            std::memcpy(scene.row(row), buffer, rowBytes);
+            changed = true;
+        }
     }
     m_pending.clear();
     m_contentInScene = true;
     m_scene = &scene;
+    return changed;
 }
 
 const Bitmap32& SceneComposer::image() const

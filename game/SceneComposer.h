@@ -33,9 +33,9 @@ public:
     // unchanged until the next present or image().
     void draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprite, std::int32_t sourceTop,
         std::int32_t width, std::int32_t height);
-    // Carries out what is pending and copies the work image onto the scene image,
-    // which must have the work image's size.
-    void present(Bitmap32& scene);
+    // Carries out what is pending and copies the work image onto the scene image
+    // (of another size, what fits). Returns whether any pixel of the scene changed.
+    bool present(Bitmap32& scene);
     std::int32_t width() const { return m_work.width(); }
     std::int32_t height() const { return m_work.height(); }
     // The work image with everything asked for so far carried out.

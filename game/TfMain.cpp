@@ -376,10 +376,14 @@ void TfMain::PresentWorkImage()
 {
     // The scene bitmap comes into being at the first present, at the work image's
     // size, and is reused from then on.
-    if (m_scene.width() != m_work.width() || m_scene.height() != m_work.height())
+    const bool created = m_scene.width() != m_work.width() || m_scene.height() != m_work.height();
+    if (created)
         m_scene = Bitmap32(m_work.width(), m_work.height());
-    m_work.present(m_scene);
-    m_window.sceneChanged(m_scene);
+    // The window hears of the scene only when it shows something new: a tick
+    // whose scene equals the last one (a still, caged dragon, the wizard
+    // waiting) then costs no repaint. The first present always shows it.
+    if (m_work.present(m_scene) || created)
+        m_window.sceneChanged(m_scene);
 }
 
 } // namespace kelvaro

@@ -113,6 +113,34 @@ TEST(StartUp, TheSequenceRunsOnlyAtTheFirstActivation)
     EXPECT_EQ(game.waves.added.size(), 5U);
 }
 
+TEST(StartUp, AScenePresentedUnchangedAsksTheWindowForNothing)
+{
+    FixtureGame game("front\n");
+    game.run("start\ntick 1");
+    TfMain& form = game.sim.form();
+    const int before = game.sim.window().scenePresents();
+    EXPECT_GE(before, 1) << "the first present always reaches the window";
+    // The same scene composed again, as a tick does when nothing moved.
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    const int same = game.sim.window().scenePresents();
+    EXPECT_LE(same, before + 1);
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    EXPECT_EQ(game.sim.window().scenePresents(), same);
+    // A moved cage is shown.
+    form.CageY -= 2;
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    EXPECT_EQ(game.sim.window().scenePresents(), same + 1);
+}
+
 TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
 {
     FixtureGame game("front\n");

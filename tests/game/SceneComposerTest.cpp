@@ -140,6 +140,30 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
             ASSERT_EQ(small.pixel(x, y), expected.pixel(x, y));
 }
 
+TEST(SceneComposer, APresentSaysWhetherTheSceneChanged)
+{
+    std::mt19937 random(11);
+    const Pair pair = randomPair(random, 30, 30);
+    const SpriteRuns runs(pair.image, pair.mask);
+    SceneComposer composer;
+    composer.resize(50, 40);
+    Bitmap32 scene(50, 40);
+    composer.fill(W);
+    EXPECT_FALSE(composer.present(scene)) << "white onto white";
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_TRUE(composer.present(scene));
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_FALSE(composer.present(scene)) << "the same tick again";
+    composer.fill(W);
+    composer.draw(6, 5, runs, 0, 30, 30);
+    EXPECT_TRUE(composer.present(scene)) << "moved one pixel";
+    Bitmap32 small(20, 10, K);
+    EXPECT_TRUE(composer.present(small));
+    EXPECT_FALSE(composer.present(small));
+}
+
 TEST(SpriteRuns, CoverEveryColumnOfEveryRowInOrder)
 {
     std::mt19937 random(3);
