@@ -34,14 +34,18 @@ void fillPixels(std::uint32_t* out, std::int32_t count, std::uint32_t color)
 SceneComposer::SceneComposer()
 {
     m_pending.reserve(pendingRoom);
+    m_presented.reserve(pendingRoom);
 }
 
 void SceneComposer::resize(std::int32_t width, std::int32_t height)
 {
     m_pending.clear();
+    m_presented.clear();
     m_contentInScene = false;
-    m_work = Bitmap32(width, height);
-    m_row.assign(static_cast<std::size_t>(m_work.width()), Bitmap32::white);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_work = Bitmap32();
+    m_row.assign(static_cast<std::size_t>(m_width), Bitmap32::white);
 }
 
 void SceneComposer::note(const Operation& operation)
@@ -58,7 +62,7 @@ void SceneComposer::fill(std::uint32_t color)
     Operation operation;
     operation.isFill = true;
     operation.color = color;
-    operation.rowEnd = m_work.height();
+    operation.rowEnd = m_height;
     note(operation);
 }
 
@@ -72,8 +76,8 @@ void SceneComposer::draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprit
     std::int64_t left = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
     std::int64_t right = std::min<std::int64_t>(width, sprite.width());
     top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
-    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_work.height()) - y);
-    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_work.width()) - x);
+    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_height) - y);
+    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_width) - x);
     if (left >= right || top >= bottom)
         return;
     Operation operation;
@@ -93,7 +97,7 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
         if (row < op.rowBegin || row >= op.rowEnd)
             continue;
         if (op.isFill) {
-            fillPixels(out, m_work.width(), op.color);
+            fillPixels(out, m_width, op.color);
             continue;
         }
         const std::int32_t sourceRow = op.sourceRowAtZero + row;
@@ -132,9 +136,10 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
 
 bool SceneComposer::present(Bitmap32& scene)
 {
-    const std::int32_t width = m_work.width();
+    const std::int32_t width = m_width;
     const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    if (scene.width() != width || scene.height() != m_work.height()) {
+    if (scene.width() != width || scene.height() != m_height) {
+        m_presented.clear();
         const Bitmap32& work = image();
         const std::int32_t rows = std::min(scene.height(), work.height());
         const auto bytes = static_cast<std::size_t>(std::min(scene.width(), width)) * sizeof(std::uint32_t);
@@ -153,17 +158,33 @@ bool SceneComposer::present(Bitmap32& scene)
     // cache, then written out in one block copy, which streams to memory; a row
     // that the scene already holds is not written at all.
     const bool fresh = startsWithFill();
+    // An idle tick (nothing moved) asks for exactly what the last one did.
+    if (fresh && m_contentInScene && m_scene == &scene && m_pending == m_presented) {
+        m_pending.clear();
+        return false;
+    }
     std::uint32_t* const buffer = m_row.data();
     bool changed = false;
-    for (std::int32_t row = 0; row < m_work.height(); ++row) {
-        if (!fresh)
-            std::memcpy(buffer, m_contentInScene ? m_scene->row(row) : m_work.row(row), rowBytes);
+    for (std::int32_t row = 0; row < m_height; ++row) {
+        if (!fresh) {
+            if (m_contentInScene)
+                std::memcpy(buffer, m_scene->row(row), rowBytes);
+            else if (m_work.height() == m_height)
+                std::memcpy(buffer, m_work.row(row), rowBytes);
+            else
+                fillPixels(buffer, m_width, Bitmap32::white);
+        }
         applyRow(buffer, row);
         if (std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
             std::memcpy(scene.row(row), buffer, rowBytes);
             changed = true;
         }
     }
+    // Both vectors keep their room, so this allocates nothing.
+    if (fresh)
+        m_presented = m_pending;
+    else
+        m_presented.clear();
     m_pending.clear();
     m_contentInScene = true;
     m_scene = &scene;
@@ -172,6 +193,8 @@ bool SceneComposer::present(Bitmap32& scene)
 
 const Bitmap32& SceneComposer::image() const
 {
+    if (m_work.width() != m_width || m_work.height() != m_height)
+        m_work = Bitmap32(m_width, m_height);
     if (m_contentInScene) {
         std::memcpy(m_work.data(), m_scene->data(),
             static_cast<std::size_t>(m_work.width()) * m_work.height() * sizeof(std::uint32_t));

@@ -35,9 +35,10 @@ public:
         std::int32_t width, std::int32_t height);
     // Carries out what is pending and copies the work image onto the scene image
     // (of another size, what fits). Returns whether any pixel of the scene changed.
+    // Nothing but present may write the scene image.
     bool present(Bitmap32& scene);
-    std::int32_t width() const { return m_work.width(); }
-    std::int32_t height() const { return m_work.height(); }
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
     // The work image with everything asked for so far carried out.
     const Bitmap32& image() const;
 
@@ -54,6 +55,7 @@ private:
         std::int32_t rowEnd = 0;
         std::int32_t left = 0;
         std::int32_t right = 0;
+        friend bool operator==(const Operation&, const Operation&) = default;
     };
 
     void note(const Operation& operation);
@@ -64,12 +66,22 @@ private:
     // Pending operations never exceed this many; more are carried out at once.
     static constexpr std::size_t pendingRoom = 32;
 
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    // The work image's own pixels, made only when someone reads them (image());
+    // until then, and while m_contentInScene is false, the work image is white,
+    // as a new one is. Once made, it has m_width x m_height pixels.
     mutable Bitmap32 m_work;
     mutable std::vector<Operation> m_pending;
     // While set, the work image's content (before the pending operations) is that
     // of the scene bitmap last presented to, and m_work's own pixels are stale.
     mutable bool m_contentInScene = false;
     mutable const Bitmap32* m_scene = nullptr;
+    // The operations of the last present, when they began with a fill: the
+    // scene it wrote is then a function of them alone (the pictures never
+    // change), so the same operations again onto the same, untouched scene give
+    // the same pixels and need not be carried out. Empty when that is not known.
+    std::vector<Operation> m_presented;
     // One row of the work image's width, where present composes.
     std::vector<std::uint32_t> m_row;
 };

@@ -110,10 +110,14 @@ class Session:
 
 def measure(session, probe, program, keep=False):
     args = [probe] + (["--keep"] if keep else []) + [program]
-    out = subprocess.run(args, env=session.env, capture_output=True, text=True, timeout=60)
-    if out.returncode != 0:
-        raise SystemExit(f"startup_bench: {program}: {out.stderr.strip()}")
-    fields = dict(item.split("=") for item in out.stdout.split())
+    # Files, not pipes: a program left running keeps its copy of the output open.
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        code = subprocess.run(args, env=session.env, stdout=out, stderr=err, timeout=60).returncode
+        out.seek(0)
+        err.seek(0)
+        if code != 0:
+            raise SystemExit(f"startup_bench: {program}: {err.read().strip()}")
+        fields = dict(item.split("=") for item in out.read().split())
     return {key: float(value) for key, value in fields.items()}
 
 

@@ -11,8 +11,13 @@ QIcon programIcon()
     // only when that size is asked for.
     const QDir embedded(QStringLiteral(":/icons"));
     QIcon icon;
-    for (const QString& name : embedded.entryList({ QStringLiteral("kelvaro-*.png") }, QDir::Files)) {
-        const int edge = name.mid(8, name.size() - 12).toInt();
+    // Matched by hand: a name filter would bring in the regular-expression engine.
+    const QString prefix = QStringLiteral("kelvaro-");
+    const QString suffix = QStringLiteral(".png");
+    for (const QString& name : embedded.entryList(QDir::Files)) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        const int edge = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()).toInt();
         icon.addFile(embedded.filePath(name), edge > 0 ? QSize(edge, edge) : QSize());
     }
     return icon;

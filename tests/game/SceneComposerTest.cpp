@@ -156,6 +156,19 @@ TEST(SceneComposer, APresentSaysWhetherTheSceneChanged)
     composer.fill(W);
     composer.draw(5, 5, runs, 0, 30, 30);
     EXPECT_FALSE(composer.present(scene)) << "the same tick again";
+    Bitmap32 expected(50, 40);
+    PlainCompositor::drawMasked(expected, 5, 5, pair.image, pair.mask, 0, 30, 30);
+    expectSame(scene, expected, "the scene after the same tick");
+    expectSame(composer.image(), expected, "the work image after the same tick");
+    // Read back in between, the same tick is composed again and still changes nothing.
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_FALSE(composer.present(scene));
+    // The same draws on top of the last scene, without a clear, are carried out.
+    composer.draw(5, 5, runs, 0, 30, 30);
+    PlainCompositor::drawMasked(expected, 5, 5, pair.image, pair.mask, 0, 30, 30);
+    composer.present(scene);
+    expectSame(scene, expected, "drawn over the last scene");
     composer.fill(W);
     composer.draw(6, 5, runs, 0, 30, 30);
     EXPECT_TRUE(composer.present(scene)) << "moved one pixel";
