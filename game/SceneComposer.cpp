@@ -155,8 +155,8 @@ bool SceneComposer::present(Bitmap32& scene)
     // The rows start from the fill when the operations begin with one, else from
     // the work image's content, which may be this very bitmap already.
     // Each row is composed in a small buffer that stays in the processor's
-    // cache, then written out in one block copy, which streams to memory; a row
-    // that the scene already holds is not written at all.
+    // cache, then written out in one block copy, which streams to memory; the
+    // rows above the first change are not written at all.
     const bool fresh = startsWithFill();
     // An idle tick (nothing moved) asks for exactly what the last one did.
     if (fresh && m_contentInScene && m_scene == &scene && m_pending == m_presented) {
@@ -175,7 +175,9 @@ bool SceneComposer::present(Bitmap32& scene)
                 fillPixels(buffer, m_width, Bitmap32::white);
         }
         applyRow(buffer, row);
-        if (std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
+        // Rows are compared only until the first that differs; from there on
+        // they are written without looking.
+        if (changed || std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
             std::memcpy(scene.row(row), buffer, rowBytes);
             changed = true;
         }

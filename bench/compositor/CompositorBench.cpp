@@ -95,10 +95,14 @@ QImage toQImage(const Bitmap32& bitmap)
     return image;
 }
 
+// The seated dragon glances from frame 0 to frame 1 and back, so that every
+// tick has a new scene to compose and show (a tick whose scene equals the
+// last composes nothing; BM_IdleTick measures that).
 void BM_ComposeTick(benchmark::State& state)
 {
     StartedWindow w;
     for (auto _ : state) {
+        w.form.ActorFrame ^= 1;
         w.form.ClearWorkImage();
         w.form.DrawScene();
         w.form.PresentWorkImage();
@@ -109,6 +113,20 @@ void BM_ComposeTick(benchmark::State& state)
         static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(w.form.pictures())));
 }
 BENCHMARK(BM_ComposeTick);
+
+// A tick of an idle game: the same scene as the last one.
+void BM_IdleTick(benchmark::State& state)
+{
+    StartedWindow w;
+    for (auto _ : state) {
+        w.form.ClearWorkImage();
+        w.form.DrawScene();
+        w.form.PresentWorkImage();
+        benchmark::DoNotOptimize(w.form.sceneImage().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_IdleTick);
 
 void BM_MemcpySameBytes(benchmark::State& state)
 {
