@@ -170,6 +170,16 @@ void BM_FillScene(benchmark::State& state)
 }
 BENCHMARK(BM_FillScene);
 
+// What the window's creation does with the pictures: find each and check its headers.
+void BM_FindAndCheckPictures(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ScenePictures p(programModule());
+        benchmark::DoNotOptimize(&p);
+    }
+}
+BENCHMARK(BM_FindAndCheckPictures)->Unit(benchmark::kMicrosecond);
+
 // Finding every picture and decoding all nine pairs into their runs: what a
 // game that shows every figure decodes over its life, the first four at its
 // first tick.

@@ -8,9 +8,12 @@ Starts a private Xvfb and a private PulseAudio with a null sink, then:
   to run) under startup-first-paint, which measures exec to the first drawing
   into the program's window and the memory 3 s after the exec; prints every run
   and the medians;
-- idle: starts the bare window and G games, lets them settle, and reads their
-  CPU time (utime + stime of /proc/PID/stat) and context switches over the
-  same S seconds, with nothing touching any window.
+- idle: starts the bare window, the bare window with a 100 ms timer that does
+  nothing (--tick: the floor for a program that ticks like the game), and G
+  games, lets them settle, and reads their
+  CPU time (utime + stime of /proc/PID/stat, in clock ticks of 10 ms, and the
+  nanoseconds of every thread's /proc/PID/task/TID/schedstat) and context
+  switches over the same S seconds, with nothing touching any window.
 Everything it starts it stops again.
 """
 
@@ -108,8 +111,8 @@ class Session:
         shutil.rmtree(self.dir, True)
 
 
-def measure(session, probe, program, keep=False):
-    args = [probe] + (["--keep"] if keep else []) + [program]
+def measure(session, probe, program, keep=False, arguments=()):
+    args = [probe] + (["--keep"] if keep else []) + [program] + list(arguments)
     # Files, not pipes: a program left running keeps its copy of the output open.
     with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
         code = subprocess.run(args, env=session.env, stdout=out, stderr=err, timeout=60).returncode
@@ -126,6 +129,15 @@ def cpu_ticks(pid):
         fields = stat.read().rsplit(")", 1)[1].split()
     # utime and stime are fields 14 and 15 of the line; the split drops the first two.
     return int(fields[11]) + int(fields[12])
+
+
+def cpu_ns(pid):
+    """The CPU time of every thread, from the scheduler's own nanosecond count."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+            total += int(stat.read().split()[0])
+    return total
 
 
 def context_switches(pid):
@@ -192,14 +204,15 @@ def main():
         print()
         # Each game picks its dragon at random from the clock, and a wailing dragon
         # moves on every tick, so several games idle side by side.
-        pids = {"bare": int(measure(session, probe, programs["bare"], keep=True)["pid"])}
+        pids = {"bare": int(measure(session, probe, programs["bare"], keep=True)["pid"]),
+                "bare+tick": int(measure(session, probe, programs["bare"], keep=True, arguments=["--tick"])["pid"])}
         for i in range(options.idle_games):
             pids[f"kelvaro{i + 1}"] = int(measure(session, probe, programs["kelvaro"], keep=True)["pid"])
         try:
             # The first game's dragon is caged and still from the first tick on.
             time.sleep(2)
             hz = os.sysconf("SC_CLK_TCK")
-            before = {name: (cpu_ticks(pid), context_switches(pid)) for name, pid in pids.items()}
+            before = {name: (cpu_ticks(pid), context_switches(pid), cpu_ns(pid)) for name, pid in pids.items()}
             start = time.monotonic()
             time.sleep(options.idle_seconds)
             elapsed = time.monotonic() - start
@@ -207,7 +220,9 @@ def main():
             for name, pid in pids.items():
                 ticks = cpu_ticks(pid) - before[name][0]
                 switches = context_switches(pid) - before[name][1]
-                print(f"{name:8} CPU {ticks / hz:6.2f} s = {100 * ticks / hz / elapsed:5.2f} % of a core, "
+                ns = cpu_ns(pid) - before[name][2]
+                print(f"{name:9} CPU {ticks / hz:6.2f} s = {100 * ticks / hz / elapsed:5.2f} % of a core "
+                      f"(scheduler: {100 * ns / 1e9 / elapsed:5.3f} %), "
                       f"{switches / elapsed:6.1f} context switches a second")
         finally:
             for pid in pids.values():
