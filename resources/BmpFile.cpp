@@ -184,46 +184,70 @@ void lookUpRow(const std::uint8_t* row, std::int32_t width, const std::uint32_t*
         out[x] = table[(byte >> (8 - bits * (k + 1))) & mask];
     }
 }
+
+// Writes row y (top row 0) of the picture: alpha | 0x00RRGGBB at 24 bits per
+// pixel, else the table's entry for each index (the table has 2^bits entries).
+void unpackRow(
+    const BmpRows& rows, std::int32_t y, const std::uint32_t* table, std::uint32_t alpha, std::uint32_t* out)
+{
+    const std::uint8_t* row
+        = rows.pixels + rows.stride * static_cast<std::size_t>(rows.bottomUp ? rows.height - 1 - y : y);
+    switch (rows.bitsPerPixel) {
+    case 1:
+        lookUpRow<1>(row, rows.width, table, out);
+        break;
+    case 4:
+        lookUpRow<4>(row, rows.width, table, out);
+        break;
+    case 8:
+        lookUpRow<8>(row, rows.width, table, out);
+        break;
+    default:
+        for (std::int32_t x = 0; x < rows.width; ++x) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+            out[x] = alpha | (static_cast<std::uint32_t>(p[2]) << 16)
+                | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+        }
+        break;
+    }
+}
+
+// Every index stands for itself.
+struct IdentityTable {
+    std::uint32_t entries[256];
+    IdentityTable()
+    {
+        for (std::uint32_t i = 0; i < 256; ++i)
+            entries[i] = i;
+    }
+};
 } // namespace
 
 void BmpRows::decodeRow(std::int32_t y, std::uint32_t* out, std::uint32_t alpha) const
 {
     if (y < 0 || y >= height)
         throw BmpError("The row lies outside the bitmap");
-    const std::uint8_t* row = pixels + stride * static_cast<std::size_t>(bottomUp ? height - 1 - y : y);
     if (bitsPerPixel == 24) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-            out[x] = alpha | (static_cast<std::uint32_t>(p[2]) << 16)
-                | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-        }
+        unpackRow(*this, y, nullptr, alpha, out);
         return;
     }
-    // A table of all 2^bits entries, so that any index finds one; a short colour
-    // table's indexes are checked on their own, before they are looked up.
-    std::uint32_t table[256];
+    // A short colour table's indexes are unpacked as they stand and checked
+    // before they are looked up; a full table looks them up at once.
     const std::size_t full = std::size_t { 1 } << bitsPerPixel;
-    const bool shortTable = palette.size() < full;
-    for (std::size_t i = 0; i < full; ++i)
-        table[i] = shortTable ? static_cast<std::uint32_t>(i) : alpha | palette[i];
-    switch (bitsPerPixel) {
-    case 1:
-        lookUpRow<1>(row, width, table, out);
-        break;
-    case 4:
-        lookUpRow<4>(row, width, table, out);
-        break;
-    default:
-        lookUpRow<8>(row, width, table, out);
-        break;
-    }
-    if (shortTable) {
+    if (palette.size() < full) {
+        static const IdentityTable identity;
+        unpackRow(*this, y, identity.entries, alpha, out);
         for (std::int32_t x = 0; x < width; ++x) {
             if (out[x] >= palette.size())
                 throw BmpError("The bitmap refers to a colour beyond its colour table");
             out[x] = alpha | palette[out[x]];
         }
+        return;
     }
+    std::uint32_t table[256];
+    for (std::size_t i = 0; i < full; ++i)
+        table[i] = alpha | palette[i];
+    unpackRow(*this, y, table, alpha, out);
 }
 
 BmpImage readBmp(std::span<const std::uint8_t> file)
@@ -239,29 +263,16 @@ BmpImage readBmp(std::span<const std::uint8_t> file)
             static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb) });
 
     // viewBmp bounds the allocation by the file: at most 8 pixels per byte of data.
-    const std::uint32_t bits = rows.bitsPerPixel;
     image.pixels.resize(static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height));
-    const std::uint32_t pixelMask = bits == 24 ? rgbMask : (1U << bits) - 1U;
+    static const IdentityTable identity;
     for (std::int32_t y = 0; y < rows.height; ++y) {
-        const std::uint8_t* row
-            = rows.pixels + rows.stride * static_cast<std::size_t>(rows.bottomUp ? rows.height - 1 - y : y);
         std::uint32_t* out
             = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.width);
-        for (std::int32_t x = 0; x < rows.width; ++x) {
-            std::uint32_t value = 0;
-            if (bits == 24) {
-                const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-                value = (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8)
-                    | p[0];
-            } else {
-                const std::size_t bitPos = static_cast<std::size_t>(x) * bits;
-                const unsigned shift = 8U - bits - static_cast<unsigned>(bitPos % 8U);
-                value = (static_cast<std::uint32_t>(row[bitPos / 8U]) >> shift) & pixelMask;
-                if (value >= rows.palette.size())
+        unpackRow(rows, y, identity.entries, 0, out);
+        if (rows.bitsPerPixel != 24)
+            for (std::int32_t x = 0; x < rows.width; ++x)
+                if (out[x] >= rows.palette.size())
                     throw BmpError("The bitmap refers to a colour beyond its colour table");
-            }
-            out[x] = value;
-        }
     }
     return image;
 }
