@@ -16,7 +16,7 @@
 
 namespace kelvaro {
 
-class Bitmap32;
+struct ScenePicture;
 
 // Every value of the scene, as the rules and the tick leave it.
 struct SceneState {
@@ -44,13 +44,13 @@ struct SceneState {
 // pictures (0, 1) followed by their masks (2, 3). Empty until the start-up
 // sequence fills them.
 struct ScenePictureTables {
-    std::vector<const Bitmap32*> ActorPictures;
-    std::vector<const Bitmap32*> ActorMasks;
-    std::vector<const Bitmap32*> WizardPictures;
-    const Bitmap32* imgCage = nullptr;
-    const Bitmap32* mskCage = nullptr;
-    const Bitmap32* imgchain = nullptr;
-    const Bitmap32* mskChain = nullptr;
+    std::vector<const ScenePicture*> ActorPictures;
+    std::vector<const ScenePicture*> ActorMasks;
+    std::vector<const ScenePicture*> WizardPictures;
+    const ScenePicture* imgCage = nullptr;
+    const ScenePicture* mskCage = nullptr;
+    const ScenePicture* imgchain = nullptr;
+    const ScenePicture* mskChain = nullptr;
 
     bool complete() const;
 };

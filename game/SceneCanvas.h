@@ -4,15 +4,16 @@
 
 namespace kelvaro {
 
-class Bitmap32;
+struct ScenePicture;
 
 // The two drawing primitives the scene is composed with.
 class SceneCanvas {
 public:
-    virtual void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
+    virtual void DrawMaskedImage(
+        std::int32_t X, std::int32_t Y, const ScenePicture& Image, const ScenePicture& Mask)
         = 0;
     virtual void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-        const Bitmap32& Image, const Bitmap32& Mask)
+        const ScenePicture& Image, const ScenePicture& Mask)
         = 0;
 
 protected:

@@ -21,6 +21,7 @@ namespace kelvaro {
 
 class ResourceModule;
 class ScenePictures;
+struct ScenePicture;
 class WaveBank;
 
 class TfMain final : public WindowEvents, private SceneCanvas, private SceneEvents {
@@ -54,9 +55,9 @@ public:
     // The compositor primitives, on the work image and the scene image.
     void ClearWorkImage();
     void DrawMaskedImage(
-        std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask) override;
+        std::int32_t X, std::int32_t Y, const ScenePicture& Image, const ScenePicture& Mask) override;
     void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-        const Bitmap32& Image, const Bitmap32& Mask) override;
+        const ScenePicture& Image, const ScenePicture& Mask) override;
     void PresentWorkImage();
 
     const Round& round() const { return m_round; }

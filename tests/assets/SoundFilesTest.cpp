@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "assets/Resources.h"
 #include "bytes/LittleEndian.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 namespace {
