@@ -20,14 +20,14 @@ function(kelvaro_write_resource_script rc_output names_output files_var)
     list(GET parts 1 name)
     list(GET parts 2 type)
     list(APPEND files ${file})
-    # windres joins a quoted file name to the quoted type before it, so the
-    # name stands unquoted and must hold nothing that would end it.
-    if(file MATCHES "[ \t\"'#;]")
-      message(FATAL_ERROR "The resource file ${file} has a blank, a quote, '#' or ';' in its path, which a resource script cannot name")
+    # windres joins two quoted strings in a row into one, so the (meaningless
+    # on Win32) memory flag MOVEABLE keeps the string type apart from the file.
+    if(file MATCHES "\"")
+      message(FATAL_ERROR "The resource file ${file} has a quote in its path, which a resource script cannot name")
     endif()
-    string(APPEND script "${name} \"${type}\" ${file}\n")
+    string(APPEND script "${name} \"${type}\" MOVEABLE \"${file}\"\n")
     if(type STREQUAL "ICON")
-      string(APPEND script "${name} ICON ${file}\n")
+      string(APPEND script "${name} ICON \"${file}\"\n")
     endif()
     string(APPEND table "    {\"${name}\", \"${type}\"},\n")
     math(EXPR count "${count} + 1")

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/Utf8.h"
 #include "game/WordList.h"
 #include "services/Random.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/ScratchDir.h"
 
 namespace kelvaro {
 namespace {
@@ -137,11 +136,7 @@ class WordFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("kelvaro-wordlist-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
+        m_dir = support::makeScratchDir("kelvaro-wordlist-");
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::filesystem::path write(std::string_view text)
@@ -185,10 +180,9 @@ TEST_F(WordFileTest, AnEmptyFileGivesAnEmptyList)
 TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
 {
     const auto file = write("one\ntwo\n");
-    // Another holder with an exclusive lock: a program writing the file.
-    const int writer = ::open(file.c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    // Another program writing the file.
+    support::FileHolder writer(file, support::FileHolder::Mode::Writing);
+    ASSERT_TRUE(writer.holds());
     WordList list = WordList::parse(bytesOf("front\n"));
     try {
         list.replaceFromFile(file);
@@ -197,7 +191,7 @@ TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
         EXPECT_EQ(error.message(), "Cannot open file " + file.string());
     }
     EXPECT_EQ(list.count(), 0U);
-    ::close(writer);
+    writer.release();
     EXPECT_TRUE(list.replaceFromFile(file));
     EXPECT_EQ(list.count(), 2U);
 }
@@ -205,13 +199,11 @@ TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
 TEST_F(WordFileTest, OtherReadersDoNotKeepItOut)
 {
     const auto file = write("one\n");
-    const int reader = ::open(file.c_str(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    support::FileHolder reader(file, support::FileHolder::Mode::Reading);
+    ASSERT_TRUE(reader.holds());
     WordList list;
     EXPECT_TRUE(list.replaceFromFile(file));
     EXPECT_EQ(list.count(), 1U);
-    ::close(reader);
 }
 
 TEST_F(WordFileTest, AFileOfFiftyMegabytesLoadsWhole)
