@@ -28,6 +28,27 @@ std::wstring utf8ToWide(std::string_view text)
     return wide;
 }
 
+std::wstring utf32ToWide(std::u32string_view text)
+{
+    constexpr char32_t replacement = 0xFFFD;
+    constexpr char32_t lastBmp = 0xFFFF;
+    constexpr char32_t lastCodePoint = 0x10FFFF;
+    std::wstring wide;
+    wide.reserve(text.size());
+    for (char32_t c : text) {
+        if (c > lastCodePoint || (c >= 0xD800 && c <= 0xDFFF))
+            c = replacement;
+        if (c <= lastBmp) {
+            wide.push_back(static_cast<wchar_t>(c));
+            continue;
+        }
+        const char32_t v = c - 0x10000;
+        wide.push_back(static_cast<wchar_t>(0xD800 + (v >> 10U)));
+        wide.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FFU)));
+    }
+    return wide;
+}
+
 std::string wideToUtf8(std::wstring_view text)
 {
     if (text.empty())

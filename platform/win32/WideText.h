@@ -16,6 +16,9 @@ class EConvertError : public Exception {
 };
 
 std::wstring utf8ToWide(std::string_view text);
+// Code points above U+FFFF become surrogate pairs; lone surrogates and values
+// past U+10FFFF become U+FFFD, as a label shows them.
+std::wstring utf32ToWide(std::u32string_view text);
 std::string wideToUtf8(std::wstring_view text);
 
 } // namespace kelvaro
