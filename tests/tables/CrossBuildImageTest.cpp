@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace kelvaro {
@@ -67,6 +68,11 @@ struct StoredImage {
     const char* name;
     std::uint16_t delta; // the growth step it was written with
 };
+
+void PrintTo(const StoredImage& image, std::ostream* out)
+{
+    *out << image.name;
+}
 
 class CrossBuildMixedImage : public CrossBuildImage, public ::testing::WithParamInterface<StoredImage> { };
 
