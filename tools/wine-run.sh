@@ -26,6 +26,11 @@ finish() {
   rm -rf "$prefix"
 }
 trap finish EXIT
-trap 'exit 130' INT TERM
 
-wine "$@"
+# Wine runs in the background so that a signal to this script is handled at
+# once (a foreground child would defer it until the program ended): the
+# program is stopped, and the exit trap ends the prefix's server.
+wine "$@" <&0 &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null; exit 143' INT TERM
+wait "$child"
