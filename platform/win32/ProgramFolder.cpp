@@ -52,8 +52,8 @@ void EnterProgramFolder()
         throw EInOutError("The program's path " + path + " names no folder");
     if (::SetCurrentDirectoryW(utf8ToWide(folder).c_str()) == 0) {
         const DWORD error = ::GetLastError();
-        throw EInOutError("Cannot make the program's folder " + folder
-            + " the current folder: error " + std::to_string(error));
+        throw EInOutError("Cannot make the program's folder " + folder + " the current folder: error "
+            + std::to_string(error));
     }
 }
 

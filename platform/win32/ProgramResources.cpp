@@ -56,7 +56,8 @@ public:
                 return {};
             found = at->second;
         }
-        const auto* bytes = static_cast<const std::uint8_t*>(::LockResource(reinterpret_cast<HGLOBAL>(loaded)));
+        const auto* bytes
+            = static_cast<const std::uint8_t*>(::LockResource(reinterpret_cast<HGLOBAL>(loaded)));
         const DWORD size = ::SizeofResource(module(), reinterpret_cast<HRSRC>(found));
         if (bytes == nullptr || size == 0)
             return {};

@@ -103,15 +103,15 @@ void Win32MainWindow::create(TfMain& form)
     const int height = frame.bottom - frame.top;
     const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    m_window = ::CreateWindowExW(WS_EX_CONTROLPARENT, mainClass, caption, style, left, top, width, height, nullptr,
-        m_menu, m_instance, this);
+    m_window = ::CreateWindowExW(WS_EX_CONTROLPARENT, mainClass, caption, style, left, top, width, height,
+        nullptr, m_menu, m_instance, this);
     if (m_window == nullptr)
         throw Exception("Cannot create the main window");
 
     const auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD childStyle, HWND parent,
                            const WindowLayout::Rect& r, int id) {
-        HWND handle = ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | childStyle, r.left, r.top, r.width,
-            r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, this);
+        HWND handle = ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | childStyle, r.left, r.top,
+            r.width, r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, this);
         if (handle == nullptr)
             throw Exception("Cannot create the main window's controls");
         ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -267,8 +267,8 @@ void Win32MainWindow::paintPanel(HWND panel)
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
         ::SetDIBitsToDevice(dc, space.left, space.top, static_cast<DWORD>(m_scene->width()),
-            static_cast<DWORD>(m_scene->height()), 0, 0, 0, static_cast<UINT>(m_scene->height()), m_scene->data(),
-            &info, DIB_RGB_COLORS);
+            static_cast<DWORD>(m_scene->height()), 0, 0, 0, static_cast<UINT>(m_scene->height()),
+            m_scene->data(), &info, DIB_RGB_COLORS);
     }
     ::EndPaint(panel, &paint);
 }
@@ -413,7 +413,8 @@ void Win32MainWindow::showInformation(const std::string& text)
 {
     // No owner: the box is centred on the screen, and the timer keeps ticking
     // through its message loop.
-    ::MessageBoxW(nullptr, utf8ToWide(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    ::MessageBoxW(
+        nullptr, utf8ToWide(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
 void Win32MainWindow::openHelp(int context)

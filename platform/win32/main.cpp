@@ -4,10 +4,10 @@
 // the last-resort box and exit code 217.
 
 #include "game/TfMain.h"
+#include "platform/win32/WideText.h"
 #include "platform/win32/Win32AudioOutput.h"
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/Win32SystemMessageBox.h"
-#include "platform/win32/WideText.h"
 #include "services/ApplicationObject.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"

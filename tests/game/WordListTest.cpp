@@ -134,10 +134,7 @@ TEST(WordList, PickIndexIsUniformOverTheEntries)
 
 class WordFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = support::makeScratchDir("kelvaro-wordlist-");
-    }
+    void SetUp() override { m_dir = support::makeScratchDir("kelvaro-wordlist-"); }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::filesystem::path write(std::string_view text)
     {

@@ -29,7 +29,8 @@ std::filesystem::path makeScratchDir(std::string_view prefix)
         if (std::filesystem::create_directory(base / name, error))
             return std::filesystem::canonical(base / name);
         if (error)
-            throw std::runtime_error("cannot make a scratch folder in " + base.string() + ": " + error.message());
+            throw std::runtime_error(
+                "cannot make a scratch folder in " + base.string() + ": " + error.message());
     }
     throw std::runtime_error("cannot find a free scratch folder name in " + base.string());
 }
