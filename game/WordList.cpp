@@ -16,7 +16,13 @@ namespace kelvaro {
 namespace {
 constexpr unsigned char carriageReturn = 0x0D;
 constexpr unsigned char lineFeed = 0x0A;
-constexpr std::size_t readChunk = std::size_t { 1 } << 20U;
+// The piece of a file read at a time: the only buffer besides the list itself.
+constexpr std::size_t readChunk = std::size_t { 64 } << 10U;
+constexpr unsigned char utf8Bom[3] = { 0xEF, 0xBB, 0xBF };
+// The most bytes one character takes in UTF-8 after Windows-1252 decoding.
+constexpr std::size_t decodedBytesPerByte = 3;
+static_assert(WordList::maxFileBytes * decodedBytesPerByte < std::numeric_limits<std::uint32_t>::max(),
+    "every offset into the decoded text fits in 32 bits");
 
 // Code points of the bytes 0x80 to 0x9F in Windows-1252. The five bytes the
 // code page leaves undefined map to the control character of the same value,
@@ -35,49 +41,161 @@ char32_t fromWindows1252(unsigned char byte)
     return byte;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const unsigned char* data, std::size_t size)
+// The refusal of a text or file over the limit, which it names.
+std::string tooLargeMessage(const std::string& what)
 {
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = data[i];
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
-        }
-        if (size - i < length)
-            return false;
-        if (data[i + 1] < low || data[i + 1] > high)
-            return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((data[i + k] & 0xC0U) != 0x80U)
-                return false;
-        i += length;
-    }
-    return true;
+    return what + " is too large for a word list: the limit is "
+        + std::to_string(WordList::maxFileBytes >> 20U) + " MiB (" + std::to_string(WordList::maxFileBytes)
+        + " bytes)";
 }
 
-constexpr unsigned char utf8Bom[3] = { 0xEF, 0xBB, 0xBF };
+// Checks strict UTF-8 a byte at a time, so that text read in pieces is judged
+// as a whole: no overlong forms, no surrogates, nothing above U+10FFFF, and no
+// sequence cut short, by a line break or by the end of the text.
+class Utf8Validator {
+public:
+    void take(unsigned char byte)
+    {
+        if (!m_valid)
+            return;
+        if (m_pending > 0) {
+            if (byte < m_low || byte > m_high) {
+                m_valid = false;
+                return;
+            }
+            --m_pending;
+            m_low = 0x80;
+            m_high = 0xBF;
+            return;
+        }
+        if (byte < 0x80)
+            return;
+        if (byte >= 0xC2 && byte <= 0xDF) {
+            m_pending = 1;
+        } else if (byte >= 0xE0 && byte <= 0xEF) {
+            m_pending = 2;
+            if (byte == 0xE0)
+                m_low = 0xA0;
+            else if (byte == 0xED)
+                m_high = 0x9F;
+        } else if (byte >= 0xF0 && byte <= 0xF4) {
+            m_pending = 3;
+            if (byte == 0xF0)
+                m_low = 0x90;
+            else if (byte == 0xF4)
+                m_high = 0x8F;
+        } else {
+            m_valid = false;
+        }
+    }
+    bool validAtEnd() const { return m_valid && m_pending == 0; }
+
+private:
+    bool m_valid = true;
+    // Continuation bytes still due, and the range the next one must lie in.
+    int m_pending = 0;
+    unsigned char m_low = 0x80;
+    unsigned char m_high = 0xBF;
+};
+
+// Splits text into entries as it arrives, piece by piece, and decides its
+// encoding once the whole text has been seen. The entries' bytes go straight
+// into one buffer; the line breaks only leave offsets behind.
+class LineCollector {
+public:
+    explicit LineCollector(std::size_t expectedBytes = 0)
+    {
+        m_text.reserve(std::min(expectedBytes, WordList::maxFileBytes));
+        m_starts.push_back(0);
+    }
+
+    void take(std::span<const unsigned char> piece)
+    {
+        if (piece.size() > WordList::maxFileBytes - m_seen)
+            throw EReadError(tooLargeMessage("Text"));
+        for (std::size_t k = 0; k < piece.size() && m_seen + k < sizeof utf8Bom; ++k)
+            m_bomSeen = m_bomSeen && piece[k] == utf8Bom[m_seen + k];
+        m_seen += piece.size();
+        for (const unsigned char byte : piece)
+            m_utf8.take(byte);
+        std::size_t i = 0;
+        while (i < piece.size()) {
+            const unsigned char byte = piece[i];
+            if (byte == lineFeed && m_afterCarriageReturn) {
+                // The second half of a CR LF: the break is counted already.
+                m_afterCarriageReturn = false;
+                ++i;
+                continue;
+            }
+            m_afterCarriageReturn = false;
+            if (byte == carriageReturn || byte == lineFeed) {
+                m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
+                m_lineOpen = false;
+                m_afterCarriageReturn = byte == carriageReturn;
+                ++i;
+                continue;
+            }
+            std::size_t end = i + 1;
+            while (end < piece.size() && piece[end] != carriageReturn && piece[end] != lineFeed)
+                ++end;
+            m_text.append(reinterpret_cast<const char*>(piece.data() + i), end - i);
+            m_lineOpen = true;
+            i = end;
+        }
+    }
+
+    // Ends the text and hands the entries over.
+    void finish(std::string& text, std::vector<std::uint32_t>& starts)
+    {
+        if (m_lineOpen)
+            m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
+        if (!m_utf8.validAtEnd()) {
+            decodeWindows1252();
+        } else if (m_bomSeen && m_seen >= sizeof utf8Bom) {
+            // A byte-order mark says how the file is encoded; it is not part of
+            // the first word, which holds it whole since it has no line break.
+            m_text.erase(0, sizeof utf8Bom);
+            for (std::size_t k = 1; k < m_starts.size(); ++k)
+                m_starts[k] -= sizeof utf8Bom;
+        }
+        text = std::move(m_text);
+        starts = std::move(m_starts);
+    }
+
+private:
+    void decodeWindows1252()
+    {
+        // Sized exactly first, so that the text is held at most twice, never
+        // also in a buffer that outgrew itself.
+        std::size_t decodedSize = 0;
+        for (const char byte : m_text) {
+            const char32_t c = fromWindows1252(static_cast<unsigned char>(byte));
+            decodedSize += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        }
+        std::string decoded;
+        decoded.reserve(decodedSize);
+        std::uint32_t from = 0;
+        for (std::size_t k = 1; k < m_starts.size(); ++k) {
+            const std::uint32_t to = m_starts[k];
+            for (std::uint32_t b = from; b < to; ++b)
+                appendUtf8(decoded, fromWindows1252(static_cast<unsigned char>(m_text[b])));
+            m_starts[k] = static_cast<std::uint32_t>(decoded.size());
+            from = to;
+        }
+        m_text = std::move(decoded);
+    }
+
+    std::string m_text;
+    std::vector<std::uint32_t> m_starts;
+    Utf8Validator m_utf8;
+    // Bytes taken so far; never more than maxFileBytes.
+    std::size_t m_seen = 0;
+    // Whether the bytes so far agree with a byte-order mark.
+    bool m_bomSeen = true;
+    bool m_afterCarriageReturn = false;
+    // Whether anything follows the last line break: a line of its own.
+    bool m_lineOpen = false;
+};
 
 // Closes the descriptor on every way out.
 class FileDescriptor {
@@ -102,75 +220,17 @@ private:
 
 WordList WordList::parse(std::span<const std::uint8_t> bytes)
 {
+    LineCollector collector(bytes.size());
+    collector.take(bytes);
     WordList list;
-    list.assign(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    collector.finish(list.m_text, list.m_starts);
     return list;
 }
 
 void WordList::clear()
 {
     m_text = std::string();
-    m_starts = std::vector<std::size_t>();
-}
-
-void WordList::assign(std::string&& bytes)
-{
-    clear();
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t size = bytes.size();
-    const bool utf8 = isValidUtf8(data, size);
-    // A byte-order mark says how the file is encoded; it is not part of the first word.
-    std::size_t i = 0;
-    if (utf8 && size >= sizeof utf8Bom && std::equal(utf8Bom, utf8Bom + sizeof utf8Bom, data))
-        i = sizeof utf8Bom;
-    // One offset per line break, plus the start and a last line without a break:
-    // counted first so that the offsets are allocated once, at their size.
-    std::size_t breaks = 0;
-    for (std::size_t k = i; k < size; ++k)
-        if (data[k] == lineFeed || (data[k] == carriageReturn && (k + 1 == size || data[k + 1] != lineFeed)))
-            ++breaks;
-    m_starts.reserve(breaks + 2);
-    m_starts.push_back(0);
-    // UTF-8 text stays where it is: the entries are moved down over the line
-    // breaks in the same buffer. Windows-1252 text is decoded into a new one.
-    std::string decoded;
-    if (!utf8)
-        decoded.reserve(size);
-    std::size_t written = 0;
-    // Whether anything follows the last line break: a line of its own.
-    bool lineOpen = false;
-    while (i < size) {
-        const unsigned char byte = data[i];
-        if (byte == carriageReturn || byte == lineFeed) {
-            m_starts.push_back(utf8 ? written : decoded.size());
-            lineOpen = false;
-            ++i;
-            if (byte == carriageReturn && i < size && data[i] == lineFeed)
-                ++i;
-            continue;
-        }
-        lineOpen = true;
-        if (utf8) {
-            std::size_t end = i + 1;
-            while (end < size && data[end] != carriageReturn && data[end] != lineFeed)
-                ++end;
-            if (written != i)
-                std::memmove(bytes.data() + written, bytes.data() + i, end - i);
-            written += end - i;
-            i = end;
-        } else {
-            appendUtf8(decoded, fromWindows1252(byte));
-            ++i;
-        }
-    }
-    if (utf8) {
-        bytes.resize(written);
-        m_text = std::move(bytes);
-    } else {
-        m_text = std::move(decoded);
-    }
-    if (lineOpen)
-        m_starts.push_back(m_text.size());
+    m_starts = std::vector<std::uint32_t>();
 }
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
@@ -188,13 +248,19 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
     struct stat info { };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         throw EFOpenError(failure);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + readChunk);
-    std::size_t filled = 0;
+    const std::string tooLarge = tooLargeMessage("File " + name.string());
+    const auto statedSize = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
+    if (statedSize > maxFileBytes)
+        throw EReadError(tooLarge);
+    // The stated size only sizes the text buffer; the bytes actually read are
+    // counted again, since a file can grow while it is read.
+    LineCollector collector(static_cast<std::size_t>(statedSize));
+    std::vector<unsigned char> piece(readChunk);
+    std::size_t total = 0;
     for (;;) {
-        if (bytes.size() - filled < readChunk)
-            bytes.resize(filled + readChunk);
-        const ssize_t got = ::read(file.get(), bytes.data() + filled, readChunk);
+        // One byte past the limit is enough to know that the file is over it.
+        const std::size_t wanted = std::min(readChunk, maxFileBytes + 1 - total);
+        const ssize_t got = ::read(file.get(), piece.data(), wanted);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -202,10 +268,12 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
         }
         if (got == 0)
             break;
-        filled += static_cast<std::size_t>(got);
+        total += static_cast<std::size_t>(got);
+        if (total > maxFileBytes)
+            throw EReadError(tooLarge);
+        collector.take(std::span<const unsigned char>(piece.data(), static_cast<std::size_t>(got)));
     }
-    bytes.resize(filled);
-    assign(std::move(bytes));
+    collector.finish(m_text, m_starts);
     return true;
 }
 

@@ -5,8 +5,9 @@
 // Text is decoded as UTF-8 where the whole input is valid UTF-8, else as
 // Windows-1252; one entry is one line, one character one Unicode code point.
 // Entries are kept whole, however wide. The entries share one UTF-8 buffer with
-// an offset per line; the text of a UTF-8 file is kept in the very buffer it was
-// read into, so a file costs its size and one offset per line.
+// a 32-bit offset per line. A file is read in pieces of a fixed size straight
+// into that buffer, so reading costs the text itself, one offset per line and
+// one piece; a Windows-1252 file is decoded once more at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,14 +28,24 @@ class EFOpenError : public Exception {
 
 class WordList {
 public:
+    // The largest word file read. A list of a few hundred thousand words, as
+    // large as the largest dictionaries, takes a few MB, and the list of a
+    // guessing game far less; the limit leaves room to spare, while the costliest
+    // file under it (16 million empty lines) still takes no more than 64 MiB of
+    // offsets and loads in a fraction of a second. Anything larger is refused.
+    static constexpr std::size_t maxFileBytes = std::size_t { 16 } << 20U;
+
     // Parses text as described above: lines end with CR LF, LF or CR (LF CR is
     // two breaks); a break at the very end adds no entry; empty lines count.
+    // Raises EReadError for text longer than maxFileBytes.
     static WordList parse(std::span<const std::uint8_t> bytes);
 
     // Replaces the list by the lines of the file if a regular file of that name
     // exists, and answers whether it did. The list is emptied before the file is
     // read, so a file that cannot be read leaves it empty and raises EFOpenError
-    // "Cannot open file <name>".
+    // "Cannot open file <name>", and a file longer than maxFileBytes leaves it
+    // empty and raises EReadError naming the file and the limit, before more than
+    // the limit and one piece of it has been read.
     bool replaceFromFile(const std::filesystem::path& name);
 
     std::size_t count() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
@@ -46,14 +57,14 @@ public:
     std::u32string pick() const;
 
 private:
-    // Takes the bytes over: the entries of UTF-8 text are kept in the same buffer.
-    void assign(std::string&& bytes);
     void clear();
 
     // The entries' text without their line breaks, UTF-8.
     std::string m_text;
-    // Entry i is m_text[m_starts[i], m_starts[i + 1]); empty, or count + 1 offsets.
-    std::vector<std::size_t> m_starts;
+    // Entry i is m_text[m_starts[i], m_starts[i + 1]); empty, or count + 1
+    // offsets. 32 bits hold any offset: the text of the longest file read,
+    // decoded, is at most three times maxFileBytes.
+    std::vector<std::uint32_t> m_starts;
 };
 
 } // namespace kelvaro

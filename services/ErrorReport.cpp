@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace kelvaro {
@@ -171,7 +172,10 @@ void TExceptionHandler::ReportException(const void* /*Sender*/, const std::excep
 
 std::string ReportText(const std::exception& E)
 {
-    std::string text = E.what();
+    // Running out of memory reads as the platform's own out-of-memory error,
+    // not as the name of the standard library's exception class.
+    std::string text
+        = dynamic_cast<const std::bad_alloc*>(&E) != nullptr ? EOutOfMemory().message() : E.what();
     const auto* integerError = dynamic_cast<const EIntError*>(&E);
     if (integerError != nullptr && dynamic_cast<const EDivByZero*>(&E) == nullptr) {
         text += addressJoin;

@@ -22,7 +22,8 @@ public:
 
 // The report text of an exception: "<message> at <address>." for a range error
 // or an integer overflow (the address as 8 upper-case hexadecimal digits), the
-// message followed by "." for every other exception.
+// message followed by "." for every other exception. Running out of memory
+// (std::bad_alloc and its kin) is reported as "Out of memory.".
 std::string ReportText(const std::exception& E);
 
 // The module's start-up step: the application object's exception event goes to

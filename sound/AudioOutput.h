@@ -2,7 +2,7 @@
 
 // The sound service that the sound bank plays through: one sound at a time,
 // started from a RIFF WAVE image held in memory. The desktop implements it on
-// Qt Multimedia, the tests and kelvaro-sim with a simulated clock.
+// PulseAudio's client library, the tests and kelvaro-sim with a simulated clock.
 
 #include <cstdint>
 #include <span>

@@ -7,6 +7,12 @@
 // program's start-up and shutdown call in their fixed order (after the table
 // module has started, before it stops). Until InitWaveModule, and after
 // DoneWaveModule, AddWave raises and the play routines play nothing.
+//
+// A process that ends through exit() (the toolkit ends the program so when its
+// display connection breaks) never runs DoneWaveModule: the exit handlers
+// destroy the table, and its destructor stops the sound through the installed
+// output. An installed output must therefore stay usable to the very end of
+// the process, whatever the toolkit has torn down by then.
 
 #include <cstdint>
 #include <memory>

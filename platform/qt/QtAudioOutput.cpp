@@ -2,226 +2,378 @@
 
 #include "sound/RiffWave.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QEventLoop>
-#include <QMediaDevices>
-#include <QTimer>
-#include <array>
+#include <pulse/pulseaudio.h>
+
+#include <optional>
+#include <thread>
 
 namespace kelvaro {
 
 namespace {
-constexpr qint64 msPerSecond = 1000;
+
+constexpr const char* clientName = "Kelvaro";
+constexpr const char* streamName = "Kelvaro sound";
 // How often a synchronous play looks whether its sound has ended.
-constexpr int syncPollMs = 10;
+constexpr std::chrono::milliseconds syncPoll { 10 };
+// How far ahead of the sound's playing position the server holds its samples.
+constexpr std::chrono::milliseconds streamLatency { 100 };
 
-QAudioFormat::SampleFormat toQt(SampleKind kind)
-{
-    switch (kind) {
-    case SampleKind::UInt8:
-        return QAudioFormat::UInt8;
-    case SampleKind::Int16:
-        return QAudioFormat::Int16;
-    case SampleKind::Int32:
-        return QAudioFormat::Int32;
-    case SampleKind::Float:
-        return QAudioFormat::Float;
+// Holds the client thread's lock for a scope. The lock is only ever held for
+// local bookkeeping, never across a wait for the server.
+class MainloopLock {
+public:
+    explicit MainloopLock(pa_threaded_mainloop* mainloop)
+        : m_mainloop(mainloop)
+    {
+        pa_threaded_mainloop_lock(m_mainloop);
     }
-    return QAudioFormat::Unknown;
-}
+    ~MainloopLock() { pa_threaded_mainloop_unlock(m_mainloop); }
+    MainloopLock(const MainloopLock&) = delete;
+    MainloopLock& operator=(const MainloopLock&) = delete;
 
-std::optional<SampleKind> fromQt(QAudioFormat::SampleFormat format)
-{
-    switch (format) {
-    case QAudioFormat::UInt8:
-        return SampleKind::UInt8;
-    case QAudioFormat::Int16:
-        return SampleKind::Int16;
-    case QAudioFormat::Int32:
-        return SampleKind::Int32;
-    case QAudioFormat::Float:
-        return SampleKind::Float;
-    default:
-        return std::nullopt;
-    }
-}
+private:
+    pa_threaded_mainloop* m_mainloop;
+};
 
-// WAVE PCM is unsigned at 8 bits and signed at 16 and 32.
-std::optional<SampleKind> kindOfBits(std::uint16_t bits)
+// WAVE PCM is unsigned at 8 bits and signed little-endian at 16 and 32.
+std::optional<pa_sample_format_t> sampleFormatOfBits(std::uint16_t bits)
 {
     switch (bits) {
     case 8:
-        return SampleKind::UInt8;
+        return PA_SAMPLE_U8;
     case 16:
-        return SampleKind::Int16;
+        return PA_SAMPLE_S16LE;
     case 32:
-        return SampleKind::Int32;
+        return PA_SAMPLE_S32LE;
     default:
         return std::nullopt;
     }
 }
 
-QAudioFormat toQt(const PcmFormat& format)
+// The samples are the program's resource bytes, which outlive every stream, so
+// the client library may send them without a copy and has nothing to free.
+void keepSamples(void*)
 {
-    QAudioFormat qt;
-    qt.setSampleRate(format.sampleRate);
-    qt.setChannelCount(format.channels);
-    qt.setSampleFormat(toQt(format.kind));
-    return qt;
 }
+
+// A stream that was cut off before the server had answered its creation: it
+// can only be disconnected once it is ready, so it finishes itself then.
+void onAbandonedStreamState(pa_stream* stream, void*)
+{
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
-QtAudioOutput::QtAudioOutput(QObject* parent)
-    : QObject(parent)
+QtAudioOutput::QtAudioOutput()
+    : m_mainloop(pa_threaded_mainloop_new())
 {
+    if (m_mainloop == nullptr)
+        return;
+    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
+        pa_threaded_mainloop_free(m_mainloop);
+        m_mainloop = nullptr;
+        return;
+    }
+    const MainloopLock lock(m_mainloop);
+    connect();
 }
 
 QtAudioOutput::~QtAudioOutput()
 {
-    release();
-}
-
-std::optional<PcmFormat> QtAudioOutput::chooseFormat(const QAudioDevice& device, const PcmFormat& source)
-{
-    if (device.isNull())
-        return std::nullopt;
-    // The sound's own format first, then wider sample types at its rate, and
-    // last whatever the device prefers, rate and channels included.
-    const std::array<PcmFormat, 4> sameRate { {
-        source,
-        { source.sampleRate, source.channels, SampleKind::Int16 },
-        { source.sampleRate, source.channels, SampleKind::Float },
-        { source.sampleRate, source.channels, SampleKind::Int32 },
-    } };
-    for (const PcmFormat& candidate : sameRate) {
-        if (device.isFormatSupported(toQt(candidate)))
-            return candidate;
+    if (m_mainloop == nullptr)
+        return;
+    {
+        const MainloopLock lock(m_mainloop);
+        dropStream();
+        if (m_reconnect != nullptr) {
+            pa_threaded_mainloop_get_api(m_mainloop)->time_free(m_reconnect);
+            m_reconnect = nullptr;
+        }
+        if (m_context != nullptr) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+            m_context = nullptr;
+        }
     }
-    const QAudioFormat preferred = device.preferredFormat();
-    const std::optional<SampleKind> kind = fromQt(preferred.sampleFormat());
-    if (!kind || preferred.sampleRate() <= 0 || preferred.channelCount() <= 0)
-        return std::nullopt;
-    return PcmFormat { preferred.sampleRate(), preferred.channelCount(), *kind };
+    pa_threaded_mainloop_stop(m_mainloop);
+    pa_threaded_mainloop_free(m_mainloop);
 }
 
 bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t flags)
 {
-    if ((flags & PlayFlag::NoStop) != 0 && isPlaying())
+    if (m_mainloop == nullptr)
         return false;
-    RiffWave wave;
+    std::optional<RiffWave> wave;
     try {
         wave = parseRiffWave(riffImage);
     } catch (const Exception&) {
-        // A damaged image plays nothing; it cuts off the sound playing as any other sound would.
-        stop();
-        return false;
+        // A damaged image plays nothing below; it cuts off the sound playing as any other sound would.
     }
-    const std::optional<SampleKind> kind = kindOfBits(wave.format.bitsPerSample);
-    if (!kind) {
-        stop();
-        return false;
+    std::chrono::microseconds length {};
+    {
+        const MainloopLock lock(m_mainloop);
+        if ((flags & PlayFlag::NoStop) != 0 && playingLocked())
+            return false;
+        // A server that has not answered the sound before within the allowance
+        // is stalled: no sound can start now, and asking for more streams
+        // would only pile up requests for it.
+        if (m_stream != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_CREATING
+            && Clock::now() - m_requested > startAllowance)
+            return false;
+        dropStream();
+        if (!wave || !startStream(*wave, (flags & PlayFlag::Loop) != 0))
+            return false;
+        length = m_length;
     }
-    const PcmFormat format { static_cast<int>(wave.format.sampleRate), static_cast<int>(wave.format.channels),
-        *kind };
-    return playPcm(wave.data, format, flags);
-}
-
-bool QtAudioOutput::playPcm(
-    std::span<const std::uint8_t> samples, const PcmFormat& format, std::uint16_t flags)
-{
-    if ((flags & PlayFlag::NoStop) != 0 && isPlaying())
-        return false;
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    const std::optional<PcmFormat> target = chooseFormat(device, format);
-    if (!target)
-        return false;
-    const std::vector<std::uint8_t> converted = convertPcm(samples, format, *target);
-    if (converted.empty())
-        return false;
-
-    if (!m_sink || !m_deviceFormat || *m_deviceFormat != *target) {
-        release();
-        m_sink = std::make_unique<QAudioSink>(device, toQt(*target));
-        connect(m_sink.get(), &QAudioSink::stateChanged, this, &QtAudioOutput::onStateChanged);
-        m_deviceFormat = target;
-    }
-    m_data = QByteArray(
-        reinterpret_cast<const char*>(converted.data()), static_cast<qsizetype>(converted.size()));
-    m_buffer.setBuffer(&m_data);
-    m_buffer.open(QIODevice::ReadOnly);
-    m_loop = (flags & PlayFlag::Loop) != 0;
-    const auto frames = static_cast<qint64>(converted.size() / bytesPerFrame(*target));
-    m_lengthMs = frames * msPerSecond / target->sampleRate;
-    m_clock.start();
-    m_sink->start(&m_buffer);
-    if (m_sink->error() != QAudio::NoError) {
-        release();
-        return false;
-    }
-    if ((flags & PlayFlag::Async) == 0 && !m_loop) {
-        // A synchronous play returns when its sound has ended; input waits meanwhile.
-        QEventLoop wait;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &wait, [this, &wait] {
-            if (!isPlaying())
-                wait.quit();
-        });
-        poll.start(syncPollMs);
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if ((flags & PlayFlag::Async) == 0 && (flags & PlayFlag::Loop) == 0) {
+        // A synchronous play returns when its sound has ended, but never waits
+        // longer than a sound that starts late could last.
+        const Clock::time_point deadline = Clock::now() + length + startAllowance;
+        while (isPlaying() && Clock::now() < deadline)
+            std::this_thread::sleep_for(syncPoll);
     }
     return true;
 }
 
-void QtAudioOutput::onStateChanged()
+bool QtAudioOutput::startStream(const RiffWave& wave, bool loop)
 {
-    if (!m_sink || m_sink->state() != QAudio::IdleState)
-        return;
-    if (m_loop) {
-        m_sink->stop();
-        m_buffer.seek(0);
-        m_clock.start();
-        m_sink->start(&m_buffer);
+    if (m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+        return false;
+    const std::optional<pa_sample_format_t> format = sampleFormatOfBits(wave.format.bitsPerSample);
+    if (!format || wave.format.channels > PA_CHANNELS_MAX)
+        return false;
+    pa_sample_spec spec {};
+    spec.format = *format;
+    spec.rate = wave.format.sampleRate;
+    spec.channels = static_cast<std::uint8_t>(wave.format.channels);
+    if (pa_sample_spec_valid(&spec) == 0)
+        return false;
+    // Only whole frames are sent.
+    const std::size_t frameBytes = pa_frame_size(&spec);
+    const std::size_t bytes = wave.data.size() / frameBytes * frameBytes;
+    if (bytes == 0)
+        return false;
+    pa_channel_map map {};
+    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+
+    m_stream = pa_stream_new(m_context, streamName, &spec, &map);
+    if (m_stream == nullptr)
+        return false;
+    pa_stream_set_state_callback(m_stream, &QtAudioOutput::onStreamState, this);
+    pa_stream_set_write_callback(m_stream, &QtAudioOutput::onStreamWrite, this);
+    // A short buffer keeps the sink's latency short: a sound is heard soon
+    // after it starts, and a stop silences it at once.
+    pa_buffer_attr buffer {};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(
+        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &spec));
+    buffer.prebuf = static_cast<std::uint32_t>(-1);
+    buffer.minreq = static_cast<std::uint32_t>(-1);
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
+        < 0) {
+        dropStream();
+        return false;
     }
+    m_samples = wave.data.first(bytes);
+    m_written = 0;
+    m_loop = loop;
+    m_phase = Phase::Starting;
+    m_requested = Clock::now();
+    m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &spec));
+    return true;
 }
 
 void QtAudioOutput::stop()
 {
-    if (m_sink && m_sink->state() != QAudio::StoppedState)
-        m_sink->stop();
-    m_buffer.close();
-    m_loop = false;
-    m_lengthMs = 0;
+    if (m_mainloop == nullptr)
+        return;
+    const MainloopLock lock(m_mainloop);
+    dropStream();
 }
 
 bool QtAudioOutput::isPlaying() const
 {
-    if (!m_sink)
+    if (m_mainloop == nullptr)
         return false;
-    switch (m_sink->state()) {
-    case QAudio::ActiveState:
-    case QAudio::SuspendedState:
-        return true;
-    case QAudio::IdleState:
-        // Every byte has gone to the device, which plays on until the sound's length has passed.
-        return m_loop || m_clock.elapsed() < m_lengthMs;
-    case QAudio::StoppedState:
+    const MainloopLock lock(m_mainloop);
+    return playingLocked();
+}
+
+bool QtAudioOutput::isConnected() const
+{
+    if (m_mainloop == nullptr)
         return false;
+    const MainloopLock lock(m_mainloop);
+    return m_context != nullptr && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+bool QtAudioOutput::playingLocked() const
+{
+    switch (m_phase) {
+    case Phase::Silent:
+        return false;
+    case Phase::Starting:
+        return Clock::now() - m_requested <= startAllowance;
+    case Phase::Playing:
+    case Phase::Draining:
+        // The sound has ended once its length has passed since the server took
+        // it; the server's answer to the drain can come much later, as it also
+        // waits for the sink's own buffer.
+        return m_loop || Clock::now() - m_started < m_length;
     }
     return false;
 }
 
-void QtAudioOutput::release()
+void QtAudioOutput::connect()
 {
-    if (m_sink) {
-        m_sink->disconnect(this);
-        m_sink->stop();
-        m_sink.reset();
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), clientName);
+    if (m_context == nullptr) {
+        scheduleReconnect();
+        return;
     }
-    m_buffer.close();
-    m_deviceFormat.reset();
+    pa_context_set_state_callback(m_context, &QtAudioOutput::onContextState, this);
+    // No server is started on the player's behalf; one that comes up is found by the next attempt.
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        scheduleReconnect();
+}
+
+void QtAudioOutput::scheduleReconnect()
+{
+    if (m_reconnect != nullptr)
+        return;
+    timeval when {};
+    pa_gettimeofday(&when);
+    pa_timeval_add(&when, static_cast<pa_usec_t>(std::chrono::microseconds(reconnectInterval).count()));
+    m_reconnect
+        = pa_threaded_mainloop_get_api(m_mainloop)
+              ->time_new(pa_threaded_mainloop_get_api(m_mainloop), &when, &QtAudioOutput::onReconnect, this);
+}
+
+void QtAudioOutput::dropStream()
+{
+    if (m_stream != nullptr) {
+        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        switch (pa_stream_get_state(m_stream)) {
+        case PA_STREAM_READY:
+            // Disconnecting drops what the server holds of it: the sound stops at once.
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+            break;
+        case PA_STREAM_CREATING:
+            pa_stream_set_state_callback(m_stream, &onAbandonedStreamState, nullptr);
+            break;
+        default:
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_unref(m_stream);
+            break;
+        }
+        m_stream = nullptr;
+    }
+    m_phase = Phase::Silent;
+    m_samples = {};
+    m_written = 0;
+    m_loop = false;
+}
+
+void QtAudioOutput::writeSamples(std::size_t bytes)
+{
+    while (bytes > 0 && m_written < m_samples.size()) {
+        const std::size_t chunk = std::min(bytes, m_samples.size() - m_written);
+        if (pa_stream_write(m_stream, m_samples.data() + m_written, chunk, &keepSamples, 0, PA_SEEK_RELATIVE)
+            < 0) {
+            dropStream();
+            return;
+        }
+        m_written += chunk;
+        bytes -= chunk;
+        if (m_loop && m_written == m_samples.size())
+            m_written = 0;
+    }
+    if (!m_loop && m_written == m_samples.size() && m_phase == Phase::Playing) {
+        // Draining makes the server play out a sound shorter than its start-up
+        // buffer too. The stream then stays connected, idle, until the next
+        // sound or a stop replaces it: while it is there, the sink keeps the
+        // stream's short latency, so the next sound is heard at once.
+        if (pa_operation* drain = pa_stream_drain(m_stream, nullptr, nullptr))
+            pa_operation_unref(drain);
+        m_phase = Phase::Draining;
+    }
+}
+
+void QtAudioOutput::onContextState(pa_context* context, void* self)
+{
+    auto* output = static_cast<QtAudioOutput*>(self);
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        // The server has gone (or never was there): the sound goes with it, and
+        // the next attempt to connect is due.
+        output->dropStream();
+        output->scheduleReconnect();
+        break;
+    default:
+        break;
+    }
+}
+
+void QtAudioOutput::onStreamState(pa_stream* stream, void* self)
+{
+    auto* output = static_cast<QtAudioOutput*>(self);
+    if (stream != output->m_stream)
+        return;
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        // A sound whose start took longer than the allowance has been given up.
+        if (Clock::now() - output->m_requested > startAllowance)
+            output->dropStream();
+        else {
+            output->m_phase = Phase::Playing;
+            output->m_started = Clock::now();
+        }
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        output->dropStream();
+        break;
+    default:
+        break;
+    }
+}
+
+void QtAudioOutput::onStreamWrite(pa_stream* stream, std::size_t bytes, void* self)
+{
+    auto* output = static_cast<QtAudioOutput*>(self);
+    if (stream == output->m_stream && output->m_phase == Phase::Playing)
+        output->writeSamples(bytes);
+}
+
+void QtAudioOutput::onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
+{
+    auto* output = static_cast<QtAudioOutput*>(self);
+    api->time_free(event);
+    output->m_reconnect = nullptr;
+    if (output->m_context != nullptr) {
+        pa_context_set_state_callback(output->m_context, nullptr, nullptr);
+        pa_context_disconnect(output->m_context);
+        pa_context_unref(output->m_context);
+        output->m_context = nullptr;
+    }
+    output->connect();
 }
 
 } // namespace kelvaro

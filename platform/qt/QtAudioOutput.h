@@ -1,57 +1,109 @@
 #pragma once
 
-// The sound service on Qt Multimedia: one sound at a time through a QAudioSink on
-// the default output device. The 8-bit sounds are sent as they are where the
-// device takes them, else converted to a sample type, channel count and rate it
-// does take. Without a device (no sound card, no sound server) every play answers
-// false and the game runs on silently.
+// The desktop's sound service: one sound at a time on the sound server, through
+// PulseAudio's asynchronous client interface (which PipeWire serves as well).
+//
+// No call here waits on the sound server. Its connection and streams live on
+// the client library's own thread; a call only takes that thread's lock, which
+// is never held across a round trip to the server. So a stalled server
+// (stopped, swapped out, hung) cannot freeze the caller: a sound that cannot
+// start at once is skipped. When the server goes away, the connection is tried
+// again every second until a server answers on the same address, and the sounds
+// play again from then on.
+//
+// Nothing here belongs to the toolkit, so the output stays usable to the very
+// end of the process, even while the exit handlers of a process ended by
+// exit() run after the toolkit has torn itself down.
 
-#include "platform/qt/PcmConversion.h"
 #include "sound/AudioOutput.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QElapsedTimer>
-#include <QObject>
-#include <memory>
-#include <optional>
+#include <chrono>
+#include <cstdint>
+#include <span>
 
-class QAudioDevice;
-class QAudioSink;
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
+struct pa_time_event;
+struct pa_mainloop_api;
 
 namespace kelvaro {
 
-class QtAudioOutput final : public QObject, public AudioOutput {
-    Q_OBJECT
-public:
-    explicit QtAudioOutput(QObject* parent = nullptr);
-    ~QtAudioOutput() override;
+struct RiffWave;
 
+class QtAudioOutput final : public AudioOutput {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // How long a sound may take to start before it is given up. A healthy server
+    // starts a stream in a few milliseconds; one that has not answered in this
+    // time is taken to be stalled, and its sound would come too late.
+    static constexpr std::chrono::milliseconds startAllowance { 500 };
+    // How long after a lost connection (or a failed attempt) the next attempt is made.
+    static constexpr std::chrono::milliseconds reconnectInterval { 1000 };
+
+    // Starts the client thread and the first attempt to connect; returns at once.
+    QtAudioOutput();
+    ~QtAudioOutput() override;
+    QtAudioOutput(const QtAudioOutput&) = delete;
+    QtAudioOutput& operator=(const QtAudioOutput&) = delete;
+
+    // Plays the RIFF WAVE image's PCM data (8-, 16- or 32-bit samples) without
+    // copying it. Answers false, playing nothing, for a damaged image, with NoStop
+    // while a sound plays, while there is no connection to a sound server, and
+    // while the server leaves the sound before unanswered past the start allowance.
+    // A synchronous play returns once the sound has ended, or at the latest once
+    // its length and the start allowance have passed.
     bool play(std::span<const std::uint8_t> riffImage, std::uint16_t flags) override;
     void stop() override;
+    // True from a play that was taken until the sound's length has passed since
+    // the server took it (or it was stopped, or cut off by the next one, or the
+    // server went); a sound still starting counts only within the start allowance.
     bool isPlaying() const override;
 
-    // Plays raw interleaved samples of the given format, with the same flags.
-    bool playPcm(std::span<const std::uint8_t> samples, const PcmFormat& format, std::uint16_t flags);
-
-    // The format the device was last given, once a sound has started.
-    std::optional<PcmFormat> deviceFormat() const { return m_deviceFormat; }
-
-    // The format a device is sent a sound of the given format in, if it takes any.
-    static std::optional<PcmFormat> chooseFormat(const QAudioDevice& device, const PcmFormat& source);
+    // Whether the connection to a sound server is up.
+    bool isConnected() const;
 
 private:
-    void onStateChanged();
-    void release();
+    // Starting: the stream is asked for; Playing: the server took it and asks
+    // for samples; Draining: every sample has gone to the server.
+    enum class Phase { Silent, Starting, Playing, Draining };
 
-    std::unique_ptr<QAudioSink> m_sink;
-    std::optional<PcmFormat> m_deviceFormat;
-    QByteArray m_data;
-    QBuffer m_buffer;
-    // Started with the sound; the sound has drained once its length has passed.
-    QElapsedTimer m_clock;
-    qint64 m_lengthMs = 0;
+    // Everything below runs with the client thread's lock held.
+    void connect();
+    // Asks the server for a stream of the wave's samples; false when there is
+    // no connection or the server cannot take the wave's format.
+    bool startStream(const RiffWave& wave, bool loop);
+    void scheduleReconnect();
+    void dropStream();
+    bool playingLocked() const;
+    void writeSamples(std::size_t bytes);
+
+    static void onContextState(pa_context* context, void* self);
+    static void onStreamState(pa_stream* stream, void* self);
+    static void onStreamWrite(pa_stream* stream, std::size_t bytes, void* self);
+    static void onReconnect(
+        pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
+
+    pa_threaded_mainloop* m_mainloop = nullptr;
+    // Null only between a lost connection and the next attempt.
+    pa_context* m_context = nullptr;
+    // Set while an attempt to connect again is due.
+    pa_time_event* m_reconnect = nullptr;
+
+    // The stream of the last sound: starting, playing, or played out and idle
+    // until the next sound or a stop replaces it. Null after a stop.
+    pa_stream* m_stream = nullptr;
+    Phase m_phase = Phase::Silent;
+    // The samples of m_stream (resource bytes that live as long as the program)
+    // and how many of them have gone to the server.
+    std::span<const std::uint8_t> m_samples;
+    std::size_t m_written = 0;
     bool m_loop = false;
+    Clock::time_point m_requested;
+    // When the server took the stream, and how long the sound lasts from then.
+    Clock::time_point m_started;
+    std::chrono::microseconds m_length {};
 };
 
 } // namespace kelvaro

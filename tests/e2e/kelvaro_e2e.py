@@ -70,6 +70,8 @@ class Session(contextlib.ExitStack):
         os.makedirs(self.env["HOME"])
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
         self.display = None
+        self.x_server = None
+        self.pulse_server = None
 
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
@@ -87,9 +89,9 @@ class Session(contextlib.ExitStack):
         subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie], check=True)
         read_end, write_end = os.pipe()
         log = open(self.path("xvfb.log"), "w")
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", auth,
-                    "-screen", "0", f"{width}x{height}x24", "-noreset"],
-                   pass_fds=(write_end,), stdout=log, stderr=log)
+        self.x_server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", auth,
+                                    "-screen", "0", f"{width}x{height}x24", "-noreset"],
+                                   pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -107,17 +109,20 @@ class Session(contextlib.ExitStack):
 
     # The sound server ---------------------------------------------------
     def start_pulse(self):
+        """Starts the sound server, or starts it again on the same socket once
+        the one before has gone."""
         runtime = self.path("pulse")
-        os.makedirs(runtime, mode=0o700)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
         socket = os.path.join(runtime, "native")
         env = dict(self.env, PULSE_RUNTIME_PATH=runtime, HOME=runtime, XDG_RUNTIME_DIR=runtime,
                    PULSE_STATE_PATH=runtime)
         env.pop("PULSE_SERVER", None)
-        log = open(self.path("pulse.log"), "w")
-        self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                    "--disable-shm=yes", "-L", "module-null-sink sink_name=kelvaro_test",
-                    "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
-                   env=env, stdout=log, stderr=log)
+        log = open(self.path("pulse.log"), "a")
+        self.pulse_server = self.spawn(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                                        "--use-pid-file=no", "--disable-shm=yes",
+                                        "-L", "module-null-sink sink_name=kelvaro_test",
+                                        "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
+                                       env=env, stdout=log, stderr=log)
         self.env["PULSE_SERVER"] = "unix:" + socket
         wait_until(lambda: subprocess.run(["pactl", "info"], env=self.env, capture_output=True).returncode == 0,
                    20, "the sound server")

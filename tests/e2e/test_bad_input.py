@@ -7,9 +7,10 @@ import random
 import subprocess
 import time
 
-from kelvaro_e2e import BLACK, GREEN, PROGRAM, RED, check, run, wait_until
+from kelvaro_e2e import BLACK, GREEN, PROGRAM, RED, Failure, check, run, wait_until
 
-HUGE_BYTES = 50 * 1024 * 1024
+# The most a word list may hold.
+LIMIT_BYTES = 16 * 1024 * 1024
 
 
 def stage_with(session, name, make_list):
@@ -48,22 +49,48 @@ def empty_list(session):
     game.process.terminate()
 
 
-def huge_list(session):
+def full_list(session):
     def write(path):
-        line = b"dragon\n"
-        block = line * (1024 * 1024 // len(line))
+        line = b"dragons\n"
         with open(path, "wb") as f:
-            while f.tell() < HUGE_BYTES:
-                f.write(block)
-    program = stage_with(session, "huge", write)
+            f.write(line * (LIMIT_BYTES // len(line)))
+    program = stage_with(session, "full", write)
+    check(os.path.getsize(os.path.join(os.path.dirname(program), "wlist.txt")) == LIMIT_BYTES,
+          "the full word list is not as large as the limit")
     started = time.monotonic()
     game = session.start_game(program)
-    game.wait_for_tile("A", BLACK, timeout=120)
-    print(f"a 50 MB word list: the first game started after {time.monotonic() - started:.1f} s")
-    # Every entry is "dragon": D is right, Q is wrong.
+    game.wait_for_tile("A", BLACK, timeout=60)
+    print(f"a word list of 16 MiB: the first game started after {time.monotonic() - started:.1f} s")
+    # Every entry is "dragons": D is right, Q is wrong.
     game.click_tile("D")
     game.wait_for_tile("D", GREEN)
-    expect_game_running(session, game, "a 50 MB word list")
+    expect_game_running(session, game, "a word list of 16 MiB")
+    game.process.terminate()
+
+
+def oversized_list(session):
+    def write(path):
+        # Sparse: a gigabyte long without taking the disk space.
+        with open(path, "wb") as f:
+            f.truncate(1024 * 1024 * 1024)
+    program = stage_with(session, "oversized", write)
+    started = time.monotonic()
+    game = session.start_game(program)
+    box = game.wait_for_box("Error", timeout=20)
+    print(f"a word list of 1 GiB: refused after {time.monotonic() - started:.1f} s")
+    try:
+        text = game.box_text(box)
+    except Failure:
+        text = None
+        print("the error report does not copy its text: its wording is checked by the unit tests only")
+    if text is not None:
+        check("wlist.txt is too large for a word list: the limit is 16 MiB" in text, f"the box says {text!r}")
+    session.xdotool("mousemove", *map(str, session.geometry(box)[:2]))
+    session.xdotool("key", "Return")
+    wait_until(lambda: not session.windows_named("Error"), 10, "the error report to close")
+    time.sleep(0.5)
+    check(game.tile_colour_count(session.screenshot(), "A", BLACK) == 0, "a game started after the refusal")
+    check(game.alive(), "the program ended after the error report")
     game.process.terminate()
 
 
@@ -138,7 +165,8 @@ def no_display(session):
 def body(session):
     no_display(session)
     session.start_x()
-    for case in (folder_list, empty_list, binary_list, unreadable_list, no_sound_server, huge_list):
+    for case in (folder_list, empty_list, binary_list, unreadable_list, no_sound_server, full_list,
+                 oversized_list):
         started = time.monotonic()
         case(session)
         print(f"{case.__name__}: {time.monotonic() - started:.1f} s")

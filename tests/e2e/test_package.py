@@ -50,7 +50,7 @@ def body(session):
     debs = glob.glob(os.path.join(packages, "kelvaro_*.deb"))
     check(len(debs) == 1, f"cpack made {debs}")
     control = sh("dpkg-deb", "--field", debs[0], "Depends")
-    for dependency in ("libqt6widgets6", "libqt6multimedia6", "libc6", "qt6-qpa-plugins", "fonts-comic-neue"):
+    for dependency in ("libqt6widgets6", "libpulse0", "libc6", "qt6-qpa-plugins", "fonts-comic-neue"):
         check(dependency in control, f"the package does not depend on {dependency}: {control}")
     root = session.path("root")
     sh("dpkg-deb", "-x", debs[0], root)

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,10 +38,15 @@ protected:
     SimRun run(const std::string& arguments, const std::string& input = "") const
     {
         const auto in = m_dir / "stdin.txt";
-        const auto err = m_dir / "stderr.txt";
         std::ofstream(in, std::ios::binary) << input;
-        const std::string command = std::string("'") + KELVARO_SIM + "' " + arguments + " <'" + in.string()
-            + "' 2>'" + err.string() + "'";
+        return runCommand(std::string("'") + KELVARO_SIM + "' " + arguments + " <'" + in.string() + "'");
+    }
+
+    // Runs a shell command line that starts the program, with its own redirections.
+    SimRun runCommand(const std::string& commandLine) const
+    {
+        const auto err = m_dir / "stderr.txt";
+        const std::string command = commandLine + " 2>'" + err.string() + "'";
         SimRun result;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -50,6 +56,7 @@ protected:
         while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
             result.out.append(buffer, got);
         const int status = ::pclose(pipe);
+        // A run ended by a signal (an abort, say) counts as no status at all.
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream errors(err);
         result.err.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
@@ -119,6 +126,136 @@ TEST_F(SimProgram, AWordFileHeldForWritingIsReportedAndNothingStarts)
         = "{\"event\":\"error\",\"text\":\"Cannot open file wlist.txt.\"}\n{\"ticks\":0,\"timer\":false,";
     EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart) << r.out;
     EXPECT_EQ(r.out.find("\"event\":\"sound\""), std::string::npos) << r.out;
+}
+
+// The longest script line the program takes, in bytes.
+constexpr std::size_t longestLine = 8192;
+
+bool builtWithAddressSanitizer()
+{
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#endif
+    return false;
+}
+
+TEST_F(SimProgram, AScriptThatIsAFolderIsRefusedWithStatusTwo)
+{
+    const SimRun r = run("'" + m_dir.string() + "'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the script " + m_dir.string() + ": it is a folder"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(SimProgram, AScriptThatFailsToReadEndsWithItsCauseAndStatusOne)
+{
+    struct ReadCase {
+        const char* what;
+        std::string commandLine;
+        const char* cause;
+    };
+    const std::string sim = std::string("'") + KELVARO_SIM + "'";
+    const ReadCase cases[] = {
+        { "a folder as standard input", sim + " <'" + m_dir.string() + "'", "Is a directory" },
+        { "a folder as standard input, named -", sim + " - <'" + m_dir.string() + "'", "Is a directory" },
+        // Reading the program's own memory from address 0 fails at once.
+        { "a file whose reads fail", sim + " /proc/self/mem </dev/null", "Input/output error" },
+    };
+    for (const ReadCase& c : cases) {
+        const SimRun r = runCommand(c.commandLine);
+        EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+        EXPECT_NE(
+            r.err.find(std::string("kelvaro-sim: the script cannot be read: ") + c.cause), std::string::npos)
+            << c.what << ": " << r.err;
+    }
+}
+
+TEST_F(SimProgram, ALineAsLongAsTheLimitIsReadAndALongerOneStopsTheRun)
+{
+    const SimRun fits = run(
+        "--dir '" + m_dir.string() + "'", "start\n# " + std::string(longestLine - 2, 'x') + "\nstate\n");
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_NE(fits.out.find("\"ticks\":0"), std::string::npos);
+
+    for (const std::string& tail : { std::string("\n"), std::string() }) {
+        const SimRun r = run("--dir '" + m_dir.string() + "'",
+            "start\nstate\n" + std::string(longestLine + 1, 'q') + tail + "state\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("kelvaro-sim: line 3: the line is longer than 8192 bytes"), std::string::npos)
+            << r.err.substr(0, 200);
+    }
+}
+
+TEST_F(SimProgram, AnEndlessScriptWithoutLineBreaksStopsAtTheFirstLine)
+{
+    const SimRun r = run("/dev/zero");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("kelvaro-sim: line 1: the line is longer than 8192 bytes"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(SimProgram, AFrameThatCannotBeWrittenStopsTheRunWithStatusOne)
+{
+    const auto file = m_dir / "no-such-folder" / "scene.png";
+    const SimRun r = run("--dir '" + m_dir.string() + "'", "start\nframe " + file.string() + "\nstate\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("kelvaro-sim: line 2: Cannot create file " + file.string()), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("\"ticks\""), std::string::npos) << "nothing after the frame runs";
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SimProgram, OutputThatCannotBeWrittenEndsWithStatusOne)
+{
+    write("play.txt", "start\nletter e\nstate\n");
+    const SimRun r = runCommand(std::string("'") + KELVARO_SIM + "' --dir '" + m_dir.string() + "' '"
+        + (m_dir / "play.txt").string() + "' >/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the output cannot be written"), std::string::npos) << r.err;
+}
+
+TEST_F(SimProgram, AWordFileOverTheLimitIsReportedAndNothingStarts)
+{
+    write("wlist.txt", "");
+    std::filesystem::resize_file(m_dir / "wlist.txt", std::uintmax_t { 1 } << 30U);
+    const SimRun r = run("--seed 1 --dir '" + m_dir.string() + "'", "start\nstate\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string expectedStart
+        = "{\"event\":\"error\",\"text\":\"File wlist.txt is too large for a word list: "
+          "the limit is 16 MiB (16777216 bytes).\"}\n{\"ticks\":0,\"timer\":false,";
+    EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart) << r.out.substr(0, 300);
+}
+
+TEST_F(SimProgram, RunningOutOfMemoryEndsWithAMessageAndStatusOneNeverAnAbort)
+{
+    if (builtWithAddressSanitizer())
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit leaves, and ends a "
+                        "failed allocation itself";
+    // A 4 MiB word: the window holds it several times over, and its state line
+    // needs as much again. Of the address-space limits, tried from the smallest
+    // up, some leave room for the window but not for the state line.
+    write("wlist.txt", std::string(std::size_t { 4 } << 20U, 'q'));
+    write("play.txt", "start\nstate\n");
+    int stateRanOut = 0;
+    for (int megabytes = 64; megabytes <= 400; megabytes += 8) {
+        const SimRun r = runCommand("ulimit -v " + std::to_string(megabytes * 1024) + "; '" + KELVARO_SIM
+            + "' --seed 1 --dir '" + m_dir.string() + "' '" + (m_dir / "play.txt").string() + "' >/dev/null");
+        ASSERT_TRUE(r.status == 0 || r.status == 1) << megabytes << " MB: status " << r.status << "\n"
+                                                    << r.err;
+        if (r.status == 1) {
+            EXPECT_NE(r.err.find("out of memory"), std::string::npos) << megabytes << " MB: " << r.err;
+            if (r.err.find("kelvaro-sim: line 2: out of memory") != std::string::npos) {
+                ++stateRanOut;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(stateRanOut, 0) << "no limit left room for the window but not for the state line";
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -11,8 +15,79 @@
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScratchDir.h"
 
+// Every allocation of this test program goes through these, so that a test can
+// measure the most memory that a call holds at once.
+namespace {
+std::atomic<long long> liveBytes { 0 };
+
+// The bytes the C library really set aside for a block.
+std::size_t blockSize(void* block)
+{
+#ifdef _WIN32
+    return ::_msize(block);
+#else
+    return ::malloc_usable_size(block);
+#endif
+}
+std::atomic<long long> peakBytes { 0 };
+
+void* allocate(std::size_t size)
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    const long long live = liveBytes += static_cast<long long>(blockSize(block));
+    long long peak = peakBytes.load();
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
+    return block;
+}
+
+void release(void* block) noexcept
+{
+    if (block == nullptr)
+        return;
+    liveBytes -= static_cast<long long>(blockSize(block));
+    std::free(block);
+}
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    return allocate(size);
+}
+void* operator new[](std::size_t size)
+{
+    return allocate(size);
+}
+void operator delete(void* block) noexcept
+{
+    release(block);
+}
+void operator delete[](void* block) noexcept
+{
+    release(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    release(block);
+}
+
 namespace kelvaro {
 namespace {
+
+// The most memory allocated at once, above what was held before, while the
+// action ran.
+template <class Action> long long peakAllocation(Action&& action)
+{
+    const long long before = liveBytes.load();
+    peakBytes = before;
+    action();
+    return peakBytes.load() - before;
+}
 
 std::vector<std::uint8_t> bytesOf(std::string_view text)
 {
@@ -86,6 +161,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordListEncoding,
         EncodingCase { "surrogateIsNotUtf8", "\xED\xA0\x80", { U"\u00ED\u00A0\u20AC" } },
         EncodingCase { "truncatedIsNotUtf8", "ab\xE2\x82", { U"ab\u00E2\u201A" } },
         EncodingCase { "byteOrderMarkDropped", "\xEF\xBB\xBFword\n", { U"word" } },
+        EncodingCase { "byteOrderMarkOnlyLine", "\xEF\xBB\xBF\nword", { U"", U"word" } },
+        EncodingCase { "byteOrderMarkKeptInWindows1252",
+            "\xEF\xBB\xBF"
+            "caf\xE9",
+            { U"\u00EF\u00BB\u00BF"
+              U"caf\u00E9" } },
+        EncodingCase { "byteOrderMarkLaterIsACharacter", "a\n\xEF\xBB\xBF", { U"a", U"\uFEFF" } },
+        EncodingCase { "sequenceCutByALineBreakIsNotUtf8", "\xC3\n\xA9", { U"\u00C3", U"\u00A9" } },
         EncodingCase { "nulKeptAsACharacter", std::string("a\0b", 3), { std::u32string(U"a\0b", 3) } }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -203,25 +286,102 @@ TEST_F(WordFileTest, OtherReadersDoNotKeepItOut)
     EXPECT_EQ(list.count(), 1U);
 }
 
-TEST_F(WordFileTest, AFileOfFiftyMegabytesLoadsWhole)
+TEST_F(WordFileTest, AFileOfShortLinesUpToTheLimitLoadsWhole)
 {
     const auto file = m_dir / "wlist.txt";
-    const std::size_t lines = 6'250'000;
+    // Every line is 8 bytes, so the file fills the limit exactly.
+    const std::size_t lines = WordList::maxFileBytes / 8;
     {
         std::ofstream out(file, std::ios::binary);
         std::string block;
-        for (std::size_t i = 0; i < 1000; ++i)
-            block += "word" + std::to_string(1000 + i % 9000).substr(0, 3) + "\n";
-        // Every line is 8 bytes: 6250 blocks of 1000 lines make 50 MB.
-        for (std::size_t b = 0; b < lines / 1000; ++b)
+        for (std::size_t i = 0; i < 1024; ++i)
+            block += "word" + std::to_string(100 + i % 900) + "\n";
+        for (std::size_t b = 0; b < lines / 1024; ++b)
             out << block;
     }
-    ASSERT_EQ(std::filesystem::file_size(file), lines * 8);
+    ASSERT_EQ(std::filesystem::file_size(file), WordList::maxFileBytes);
     WordList list;
-    ASSERT_TRUE(list.replaceFromFile(file));
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
     EXPECT_EQ(list.count(), lines);
     EXPECT_EQ(list.entry(0), U"word100");
-    EXPECT_EQ(list.entry(lines - 1), U"word199");
+    EXPECT_EQ(list.entry(lines - 1), U"word223");
+    // The text without its breaks and one offset a line, and room for one piece.
+    const auto needed = static_cast<long long>(lines * 7 + lines * 4);
+    EXPECT_LT(peak, needed * 2 + (1LL << 20)) << "needed " << needed;
+}
+
+TEST_F(WordFileTest, ALongSingleLineUnderTheLimitIsOneEntryAndCostsItsSize)
+{
+    const std::size_t length = WordList::maxFileBytes - 2;
+    const auto file = write(std::string(length, 'q') + "\r\n");
+    WordList list;
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
+    ASSERT_EQ(list.count(), 1U);
+    EXPECT_EQ(list.entryUtf8(0).size(), length);
+    EXPECT_EQ(list.entryUtf8(0).find_first_not_of('q'), std::string_view::npos);
+    // The word itself and a read buffer of a fixed size, not a copy per step.
+    EXPECT_LT(peak, static_cast<long long>(length) + (1LL << 20));
+}
+
+TEST_F(WordFileTest, ALongWindows1252LineIsDecodedWhole)
+{
+    // 0xE9 is "é" in Windows-1252, two bytes in UTF-8.
+    const std::size_t length = std::size_t { 4 } << 20U;
+    const auto file = write("caf" + std::string(length, '\xE9') + "\nx");
+    WordList list;
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
+    ASSERT_EQ(list.count(), 2U);
+    const std::u32string word = list.entry(0);
+    EXPECT_EQ(word.size(), length + 3);
+    EXPECT_EQ(word.substr(0, 4), U"caf\u00E9");
+    EXPECT_EQ(word.back(), U'\u00E9');
+    EXPECT_EQ(list.entry(1), U"x");
+    // The raw line and its decoding, twice its size.
+    EXPECT_LT(peak, static_cast<long long>(length * 3) + (1LL << 20));
+}
+
+TEST_F(WordFileTest, ALineBreakSplitAcrossReadsStaysOneBreak)
+{
+    // A CR LF that straddles two reads of the file, and a UTF-8 character too.
+    const std::size_t piece = std::size_t { 64 } << 10U;
+    std::string text(piece - 1, 'a');
+    text += "\r\n\xC3\xA9";
+    std::string spanning(piece * 2 - 1 - text.size(), 'b');
+    text += spanning + "\xC3\xA9tail";
+    WordList list;
+    ASSERT_TRUE(list.replaceFromFile(write(text)));
+    ASSERT_EQ(list.count(), 2U);
+    EXPECT_EQ(list.entryUtf8(0), std::string(piece - 1, 'a'));
+    EXPECT_EQ(list.entry(1), U"\u00E9" + std::u32string(spanning.size(), U'b') + U"\u00E9tail");
+}
+
+TEST_F(WordFileTest, AFileOverTheLimitIsRefusedWithItsNameAndTheLimitWithoutBeingRead)
+{
+    const std::string expected = "is too large for a word list: the limit is 16 MiB (16777216 bytes)";
+    for (const std::uint64_t size :
+        { std::uint64_t { WordList::maxFileBytes } + 1, std::uint64_t { 1 } << 30U }) {
+        const auto file = write("");
+        // A sparse file: as long as stated, without taking the disk space.
+        std::filesystem::resize_file(file, size);
+        WordList list = WordList::parse(bytesOf("front\n"));
+        const long long peak = peakAllocation([&] {
+            try {
+                list.replaceFromFile(file);
+                ADD_FAILURE() << "no error for " << size << " bytes";
+            } catch (const EReadError& error) {
+                EXPECT_EQ(error.message(), "File " + file.string() + " " + expected);
+            }
+        });
+        EXPECT_EQ(list.count(), 0U);
+        EXPECT_LT(peak, 1LL << 20) << size << " bytes";
+    }
+}
+
+TEST(WordList, TextOverTheLimitIsRefused)
+{
+    const std::vector<std::uint8_t> text(WordList::maxFileBytes + 1, 'a');
+    EXPECT_THROW(WordList::parse(text), EReadError);
+    EXPECT_EQ(WordList::parse(std::span(text).first(WordList::maxFileBytes)).count(), 1U);
 }
 
 } // namespace

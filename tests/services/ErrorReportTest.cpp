@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace kelvaro {
@@ -39,6 +40,9 @@ TEST(ReportText, AddsTheAddressOnlyForRangeErrorsAndOverflowsAndAlwaysAFullStop)
         { "empty message", raise<Exception>(""), "." },
         { "standard exception", raise<std::out_of_range>("vector"), "vector." },
         { "ampersand", raise<Exception>("Fish & Chips"), "Fish & Chips." },
+        { "standard out of memory", raise<std::bad_alloc>(), "Out of memory." },
+        { "array too long for memory", raise<std::bad_array_new_length>(), "Out of memory." },
+        { "the platform's out of memory", raise<EOutOfMemory>(), "Out of memory." },
     };
     for (const ReportCase& c : cases) {
         try {

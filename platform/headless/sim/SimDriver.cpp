@@ -1,7 +1,10 @@
 #include "platform/headless/sim/SimDriver.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -215,8 +218,9 @@ void SimDriver::frame(const std::string& file)
     requireWindow("frame");
     if (file.empty())
         throw ScriptError("frame: a file name is needed");
-    const Bitmap32& scene = m_form->sceneImage();
-    handle([&] { writePng(file, scene); });
+    // A frame that is not written is a failure of the run, not an error the game
+    // reports and gets over.
+    writePng(file, m_form->sceneImage());
 }
 
 void SimDriver::runLine(std::string_view line)
@@ -265,18 +269,51 @@ void SimDriver::runLine(std::string_view line)
 
 int SimDriver::runScript(std::istream& script, std::ostream& errors)
 {
-    std::string line;
+    // Room for the longest line, its line break, and the one byte more that
+    // tells a line that is too long.
+    std::string buffer(maxScriptLineBytes + 2, '\0');
     int number = 0;
-    while (std::getline(script, line)) {
-        ++number;
-        try {
-            runLine(line);
-        } catch (const ScriptError& error) {
-            errors << "kelvaro-sim: line " << number << ": " << error.what() << '\n';
-            return 2;
+    const auto stop = [&](int status, const std::string& problem) {
+        errors << "kelvaro-sim: line " << number << ": " << problem << '\n';
+        return status;
+    };
+    for (;;) {
+        errno = 0;
+        script.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (script.bad()) {
+            const int cause = errno;
+            errors << "kelvaro-sim: the script cannot be read";
+            if (number > 0)
+                errors << " past line " << number;
+            if (cause != 0)
+                errors << ": " << std::strerror(cause);
+            errors << '\n';
+            return runFailedStatus;
         }
+        const auto got = static_cast<std::size_t>(script.gcount());
+        if (got == 0 && script.eof())
+            break;
+        ++number;
+        // The line break, when there was one, is counted but not stored.
+        const std::size_t length = script.eof() || script.fail() ? got : got - 1;
+        if ((script.fail() && !script.eof()) || length > maxScriptLineBytes)
+            return stop(scriptErrorStatus,
+                "the line is longer than " + std::to_string(maxScriptLineBytes) + " bytes");
+        try {
+            runLine(std::string_view(buffer.data(), length));
+        } catch (const ScriptError& error) {
+            return stop(scriptErrorStatus, error.what());
+        } catch (const std::bad_alloc&) {
+            return stop(runFailedStatus, "out of memory");
+        } catch (const std::exception& error) {
+            return stop(runFailedStatus, error.what());
+        }
+        if (!m_out)
+            return stop(runFailedStatus, "the output cannot be written");
+        if (script.eof())
+            break;
     }
-    return 0;
+    return runCompleteStatus;
 }
 
 } // namespace kelvaro

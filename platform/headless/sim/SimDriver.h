@@ -4,6 +4,7 @@
 // prints what happens as JSON lines. kelvaro-sim is a thin main around it; the
 // tests drive it in-process and read the state back directly.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -26,6 +27,18 @@ class ScriptError : public Exception {
     using Exception::Exception;
 };
 
+// The exit statuses of a run. A failure of the sim itself (the script cannot be
+// read to its end, a frame or the output cannot be written, memory runs out)
+// stops the run with its own status, apart from a script that is wrong.
+inline constexpr int runCompleteStatus = 0;
+inline constexpr int runFailedStatus = 1;
+inline constexpr int scriptErrorStatus = 2;
+
+// The longest script line: a command with the longest path that the system
+// takes (4,095 bytes) and a comment beside it fit easily. A longer line, say
+// from a file that is no script at all, stops the run instead of being held.
+inline constexpr std::size_t maxScriptLineBytes = 8192;
+
 class SimDriver {
 public:
     // What the window is built from, and the simulated audio it plays through.
@@ -45,8 +58,11 @@ public:
 
     // Runs one line; raises ScriptError for a line that is not a command.
     void runLine(std::string_view line);
-    // Runs every line; answers the exit status (0, or 2 after a bad line, which is
-    // reported on errors with its line number).
+    // Runs every line and answers the exit status: runCompleteStatus when the
+    // script ran to its end; scriptErrorStatus after a line that is not a
+    // command or is longer than maxScriptLineBytes; runFailedStatus when the
+    // script cannot be read to its end, a frame or the output cannot be written
+    // or memory runs out. What stops the run goes to errors with its line number.
     int runScript(std::istream& script, std::ostream& errors);
 
     // Prints a sound event; the audio output's listener calls it.
@@ -68,6 +84,7 @@ public:
     void newGame();
     void toggleSound();
     void state();
+    // Raises PngWriteError when the file cannot be written.
     void frame(const std::string& file);
 
 private:

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -16,17 +17,13 @@
 
 namespace {
 
-constexpr int usageStatus = 2;
-
 int usage(const std::string& problem)
 {
     std::cerr << "kelvaro-sim: " << problem << "\nusage: kelvaro-sim [--seed N] [--dir DIR] [SCRIPT]\n";
-    return usageStatus;
+    return kelvaro::scriptErrorStatus;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(int argc, char** argv)
 {
     using namespace kelvaro;
     std::optional<std::uint32_t> seed;
@@ -57,7 +54,10 @@ int main(int argc, char** argv)
     std::ifstream scriptStream;
     if (scriptFile && *scriptFile != "-") {
         // Opened before the folder changes, so that a relative script path means
-        // what it says on the command line.
+        // what it says on the command line. A folder opens, but holds no lines.
+        std::error_code error;
+        if (std::filesystem::is_directory(*scriptFile, error))
+            return usage("cannot read the script " + *scriptFile + ": it is a folder");
         scriptStream.open(*scriptFile);
         if (!scriptStream)
             return usage("cannot read the script " + *scriptFile + ": " + std::strerror(errno));
@@ -74,7 +74,23 @@ int main(int argc, char** argv)
     seedFromClock();
 
     ProgramSim sim(std::cout);
-    const int status = sim.driver().runScript(
+    return sim.driver().runScript(
         scriptStream.is_open() ? static_cast<std::istream&>(scriptStream) : std::cin, std::cerr);
-    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Standard input read through the C library would take a read error for the
+    // end of the script; apart from it, a failed read marks the stream bad.
+    std::ios::sync_with_stdio(false);
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kelvaro-sim: out of memory\n";
+    } catch (const std::exception& error) {
+        std::cerr << "kelvaro-sim: " << error.what() << '\n';
+    }
+    return kelvaro::runFailedStatus;
 }
