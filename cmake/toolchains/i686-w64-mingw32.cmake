@@ -18,7 +18,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # GCC 12 warns of overlapping copies inside std::string's operator+ at -O3
 # where there are none (GCC bug 105329); the native builds use other levels.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+# UNICODE: the system's macros (IDI_ERROR and the like) name the wide calls the
+# program uses throughout.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict -DUNICODE -D_UNICODE")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # Test programs run under Wine. tools/wine-run.sh gives every run its own

@@ -6,9 +6,11 @@
 #include "game/TfMain.h"
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32AudioOutput.h"
+#include "platform/win32/Win32DialogFactory.h"
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/Win32SystemMessageBox.h"
 #include "services/ApplicationObject.h"
+#include "services/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
 #include "services/ModuleOrder.h"
@@ -55,13 +57,19 @@ int main()
     static Win32SystemMessageBox systemBox;
     installSystemMessageBox(&systemBox);
     Win32AudioOutput audio;
+    Win32DialogFactory dialogs;
 
     ModuleOrder modules;
     modules.add(
-        "platform", [&] { installAudioOutput(&audio); },
+        "platform",
+        [&] {
+            installDialogFactory(&dialogs);
+            installAudioOutput(&audio);
+        },
         [&] {
             audio.stop();
             installAudioOutput(nullptr);
+            installDialogFactory(nullptr);
         });
     modules.add("start-up environment", InitEnvironment);
     modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);
