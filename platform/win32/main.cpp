@@ -4,9 +4,9 @@
 // the last-resort box and exit code 217.
 
 #include "game/TfMain.h"
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32AudioOutput.h"
 #include "platform/win32/Win32DialogFactory.h"
+#include "platform/win32/Win32HelpViewer.h"
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/Win32SystemMessageBox.h"
 #include "services/ApplicationObject.h"
@@ -18,7 +18,6 @@
 #include "tables/TableModule.h"
 
 #include <exception>
-#include <shellapi.h>
 #include <windows.h>
 
 using namespace kelvaro;
@@ -29,11 +28,9 @@ const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
 constexpr int mainBlockFailureExitCode = 1;
 
-// The help file is an HTML page: the system's viewer for it opens it.
-void openHelpFile(int)
+void openHelpFile(int context)
 {
-    const std::wstring file = utf8ToWide(applicationObject().helpFile());
-    ::ShellExecuteW(nullptr, L"open", file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    openHelpInBrowser(applicationObject().helpFile(), context);
 }
 
 int runMainBlock()
