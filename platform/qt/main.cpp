@@ -72,6 +72,7 @@ int runMainBlock(KelvaroApplication& application)
     applicationObject().setHelpHandler([&help](int context) { help.open(context); });
 
     MainWindow window;
+    help.setCompanion(&window);
     window.setHelpOpener([](int context) { applicationObject().showHelp(context); });
     TfMain fMain(window);
     TfMainEvents events(fMain);
