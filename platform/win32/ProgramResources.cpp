@@ -2,7 +2,7 @@
 // found with FindResourceW under their names and string types, loaded with
 // LoadResource and locked with LockResource. They are part of the loaded image,
 // so loading never fails for a found one and freeing releases nothing.
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 
 #include "platform/win32/ResourceNames.h"
 #include "platform/win32/WideText.h"
