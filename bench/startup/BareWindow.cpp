@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "game/SceneConstants.h"
 #include "platform/qt/WindowGeometry.h"
 
 int main(int argc, char** argv)
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
     window.show();
     QTimer tick;
     if (argc > 1 && std::strcmp(argv[1], "--tick") == 0) {
-        tick.setInterval(kelvaro::WindowGeometry::timerIntervalMs);
+        tick.setInterval(kelvaro::scene::timerIntervalMs);
         QObject::connect(&tick, &QTimer::timeout, &window, [] {});
         tick.start();
     }
