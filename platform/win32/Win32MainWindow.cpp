@@ -1,7 +1,7 @@
 #include "platform/win32/Win32MainWindow.h"
 
 #include "game/Bitmap32.h"
-#include "game/TfMain.h"
+#include "game/SceneConstants.h"
 #include "platform/win32/MenuIds.h"
 #include "platform/win32/WideText.h"
 #include "services/ApplicationObject.h"
@@ -91,9 +91,9 @@ const Win32MainWindow::Tile& Win32MainWindow::tile(int n) const
     return m_tiles.at(static_cast<std::size_t>(n - WindowLayout::firstTile));
 }
 
-void Win32MainWindow::create(TfMain& form)
+void Win32MainWindow::create(WindowEvents& events)
 {
-    m_form = &form;
+    m_events = &events;
     m_menu = ::LoadMenuW(m_instance, L"MAINMENU");
     m_accelerators = ::LoadAcceleratorsW(m_instance, L"MAINACCEL");
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
@@ -123,7 +123,7 @@ void Win32MainWindow::create(TfMain& form)
     m_exit = child(L"BUTTON", L"&Exit", WS_TABSTOP | BS_DEFPUSHBUTTON, m_window, WindowLayout::btnExit,
         KELVARO_ID_BTNEXIT);
     ::SendMessageW(m_exit, WM_SETFONT, reinterpret_cast<WPARAM>(m_windowFont), FALSE);
-    guarded([this] { m_form->FormCreate(); });
+    guarded([this] { m_events->FormCreate(); });
 }
 
 void Win32MainWindow::showCentred()
@@ -175,9 +175,9 @@ LRESULT Win32MainWindow::handleMain(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE && m_form != nullptr) {
+        if (LOWORD(wParam) != WA_INACTIVE && m_events != nullptr) {
             ::SetFocus(m_exit);
-            guarded([this] { m_form->FormActivate(); });
+            guarded([this] { m_events->FormActivate(); });
             return 0;
         }
         break;
@@ -186,10 +186,10 @@ LRESULT Win32MainWindow::handleMain(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_TIMER:
         if (wParam == timerId && m_timerOn)
-            guarded([this] { m_form->Timer1Timer(); });
+            guarded([this] { m_events->Timer1Timer(); });
         return 0;
     case WM_CLOSE:
-        guarded([this] { m_form->FormClose(); });
+        guarded([this] { m_events->FormClose(); });
         setTimerEnabled(false);
         ::DestroyWindow(m_window);
         return 0;
@@ -207,22 +207,22 @@ void Win32MainWindow::command(int id)
 {
     switch (id) {
     case KELVARO_IDM_NEW:
-        guarded([this] { m_form->NewClick(); });
+        guarded([this] { m_events->NewClick(); });
         break;
     case KELVARO_IDM_SOUND:
-        guarded([this] { m_form->SoundClick(); });
+        guarded([this] { m_events->SoundClick(); });
         break;
     case KELVARO_IDM_EXIT:
-        guarded([this] { m_form->Exit1Click(); });
+        guarded([this] { m_events->Exit1Click(); });
         break;
     case KELVARO_IDM_HELPTOPICS:
-        guarded([this] { m_form->HelpTopicsClick(); });
+        guarded([this] { m_events->HelpTopicsClick(); });
         break;
     case KELVARO_IDM_ABOUT:
-        guarded([this] { m_form->AboutClick(); });
+        guarded([this] { m_events->AboutClick(); });
         break;
     case KELVARO_ID_BTNEXIT:
-        guarded([this] { m_form->btnExitClick(); });
+        guarded([this] { m_events->btnExitClick(); });
         break;
     default:
         break;
@@ -302,7 +302,7 @@ LRESULT Win32MainWindow::handleTile(int n, UINT message, WPARAM wParam, LPARAM l
         ::GetClientRect(t.handle, &r);
         const POINT at { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
         if (wasPressed && t.enabled && ::PtInRect(&r, at) != 0)
-            guarded([this, n] { m_form->PanelClick(n); });
+            guarded([this, n] { m_events->PanelClick(n); });
         return 0;
     }
     case WM_CAPTURECHANGED:
@@ -334,7 +334,7 @@ void Win32MainWindow::paintTile(int n)
 
 char32_t Win32MainWindow::tileCaption(int n) const
 {
-    return static_cast<char32_t>(U'A' + (n - WindowLayout::firstTile));
+    return scene::tileLetter(n);
 }
 
 void Win32MainWindow::setTileEnabled(int n, bool enabled)

@@ -7,6 +7,7 @@
 // hands every event to it; an exception escaping a handler goes to the
 // application object's report and the message loop goes on.
 
+#include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 #include "game/WindowLayout.h"
 
@@ -16,7 +17,6 @@
 
 namespace kelvaro {
 
-class TfMain;
 
 class Win32MainWindow final : public WindowLayer {
 public:
@@ -27,17 +27,14 @@ public:
 
     // Creates the window and its controls for the form (FormCreate runs
     // here), centred on the screen and not shown yet.
-    void create(TfMain& form);
+    void create(WindowEvents& events);
     void showCentred();
     // The message loop; answers the exit code once the window has closed.
     int run();
 
-    char32_t tileCaption(int n) const override;
     void setTileEnabled(int n, bool enabled) override;
-    TColor tileCaptionColor(int n) const override;
     void setTileCaptionColor(int n, TColor color) override;
     void setTileBevel(int n, Bevel bevel) override;
-    std::u32string wordText() const override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
     bool timerEnabled() const override;
@@ -47,6 +44,11 @@ public:
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene) override;
     void closeWindow() override;
+
+    // What the window shows, read back by the tests.
+    char32_t tileCaption(int n) const;
+    TColor tileCaptionColor(int n) const;
+    std::u32string wordText() const;
 
 private:
     struct Tile {
@@ -72,7 +74,7 @@ private:
     const Tile& tile(int n) const;
 
     HINSTANCE m_instance = nullptr;
-    TfMain* m_form = nullptr;
+    WindowEvents* m_events = nullptr;
     HWND m_window = nullptr;
     HWND m_panel = nullptr;
     HWND m_exit = nullptr;
