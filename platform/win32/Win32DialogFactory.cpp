@@ -3,7 +3,7 @@
 #include "platform/win32/WideText.h"
 #include "platform/win32/Win32MessageForm.h"
 #include "services/Exceptions.h"
-#include "services/MessageDialogRules.h"
+#include "services/dialogs/MessageDialogRules.h"
 
 #include <algorithm>
 #include <windows.h>

@@ -3,7 +3,7 @@
 // The message-dialog factory of the Windows program: the standard form of the
 // core's rules, measured with the dialogs' font and the system's icon size.
 
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 
 namespace kelvaro {
 

@@ -1,11 +1,11 @@
 #include "platform/win32/Win32MessageForm.h"
 
 #include "platform/win32/WideText.h"
-#include "services/DialogImage.h"
-#include "services/DialogLabel.h"
+#include "services/dialogs/DialogImage.h"
+#include "services/dialogs/DialogLabel.h"
 #include "services/Exceptions.h"
-#include "services/MessageDialogRules.h"
-#include "services/PictureButton.h"
+#include "services/dialogs/MessageDialogRules.h"
+#include "services/dialogs/PictureButton.h"
 
 #include <algorithm>
 #include <exception>

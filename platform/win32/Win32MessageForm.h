@@ -8,7 +8,7 @@
 // the system menu (even then only a button closes the form). The message loop
 // goes on for every other window meanwhile, so the game's timer keeps ticking.
 
-#include "services/MessageForm.h"
+#include "services/dialogs/MessageForm.h"
 
 namespace kelvaro {
 

@@ -10,7 +10,7 @@
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/Win32SystemMessageBox.h"
 #include "services/ApplicationObject.h"
-#include "services/DialogFactory.h"
+#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
 #include "services/ModuleOrder.h"
