@@ -202,8 +202,15 @@ int agrees(const std::string& program, std::uint32_t first, std::uint32_t end)
         folder.write("script.txt", script.text);
         if (!script.wordFile.empty())
             folder.write("wlist.txt", script.wordFile);
-        const std::string command = "'" + sim + "' --seed " + std::to_string(script.seed) + " --dir '"
-            + folder.path().string() + "' '" + (folder.path() / "script.txt").string() + "'";
+        // Double quotes, which both the POSIX shell and the Windows command line take.
+        const auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+        std::string command = quoted(sim) + " --seed " + std::to_string(script.seed) + " --dir "
+            + quoted(folder.path().string()) + " " + quoted((folder.path() / "script.txt").string());
+#ifdef _WIN32
+        // The command interpreter drops the first and the last quote of a line
+        // that holds more than two: one more pair keeps the line as written.
+        command = quoted(command);
+#endif
         std::string printed;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
