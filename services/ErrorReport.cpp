@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -193,8 +192,9 @@ std::string ReportText(const std::exception& E)
 }
 
 namespace {
-// Written to once taken, so that the pages are the process's own and their
-// release gives memory back, not only address space.
+// Never written to: where allocations fail (an address-space limit, strict
+// commit accounting) what counts is the block's size, not its pages, and an
+// untouched block costs the running program no physical memory.
 std::unique_ptr<std::byte[]>& memoryReserve()
 {
     static std::unique_ptr<std::byte[]> reserve;
@@ -208,8 +208,6 @@ void KeepMemoryReserve() noexcept
     if (reserve)
         return;
     reserve.reset(new (std::nothrow) std::byte[memoryReserveBytes]);
-    if (reserve)
-        std::memset(reserve.get(), 0, memoryReserveBytes);
 }
 
 void ReleaseMemoryReserve() noexcept

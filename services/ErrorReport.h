@@ -40,7 +40,9 @@ bool ExceptionHandlerInstalled();
 // its dialog, window and pictures can be made when nothing else can), taken
 // again once the report is closed, and given up when the handler is removed.
 // Taking it never fails: on a machine short of memory there is then none.
-inline constexpr std::size_t memoryReserveBytes = 1024 * 1024;
+// The size is what the toolkit takes to build and show one message box with
+// its pictures and fonts, with room to spare (between 1 and 4 MiB, measured).
+inline constexpr std::size_t memoryReserveBytes = 4 * 1024 * 1024;
 void KeepMemoryReserve() noexcept;
 void ReleaseMemoryReserve() noexcept;
 bool MemoryReserveKept() noexcept;

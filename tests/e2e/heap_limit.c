@@ -8,10 +8,19 @@
 // ENOMEM), and succeed again once enough has been freed, as on a machine whose
 // memory has run out. Unset, nothing ever fails.
 //
-// Only the thread that builds the window (the user-interface thread) is
-// refused: the toolkit's helper threads (the X connection's reader among them)
-// go on unhindered, so that where the failure lands depends on the program's
-// own order of work alone and not on the threads' timing.
+// KELVARO_HEAP_FULL_ON_OPEN=NAME: the count of K starts instead when a file of
+// that name (the last part of the path given to open) is opened, the word
+// list, say; the heap then fills inside the handler that reads it.
+//
+// KELVARO_HEAP_SHRINK=B: once full, the ceiling stands B bytes below what was
+// live: the first B bytes the program frees go to the rest of the machine, as
+// when other programs are short of memory too, and allocations succeed only
+// past them.
+//
+// Only the thread that arms the limit (the user-interface thread) is refused:
+// the toolkit's helper threads (the X connection's reader among them) go on
+// unhindered, so that where the failure lands depends on the program's own
+// order of work alone and not on the threads' timing.
 //
 // Every block is counted by its usable size, which stays the block's own from
 // its allocation to its release, so the count never drifts.
@@ -19,8 +28,10 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <stdarg.h>
 #include <stdatomic.h>
 #include <stdbool.h>
 #include <stdlib.h>
@@ -34,11 +45,13 @@ extern void* __libc_memalign(size_t alignment, size_t size);
 extern void __libc_free(void* block);
 
 static atomic_size_t live;
-// Allocations still allowed to grow the heap once armed; negative: not armed.
-static atomic_long allowance = -1;
+static atomic_bool armed;
+// Allocations still allowed to grow the heap once armed.
+static atomic_long allowance;
 // The ceiling once the heap is full; 0 until then.
 static atomic_size_t ceiling;
 static pthread_t refusedThread;
+static size_t shrink;
 
 // Counts a block that has been allocated; gives it back and fails when the
 // heap is full and the block would pass the ceiling.
@@ -48,14 +61,17 @@ static void* admit(void* block)
         return NULL;
     const size_t size = malloc_usable_size(block);
     const size_t now = atomic_fetch_add(&live, size) + size;
-    if (atomic_load(&allowance) < 0 || !pthread_equal(pthread_self(), refusedThread))
+    if (!atomic_load(&armed) || !pthread_equal(pthread_self(), refusedThread))
         return block;
-    if (atomic_load(&ceiling) == 0) {
+    size_t top = atomic_load(&ceiling);
+    if (top == 0) {
         if (atomic_fetch_sub(&allowance, 1) > 0)
             return block;
-        atomic_store(&ceiling, now - size);
+        const size_t full = now - size;
+        top = full > shrink ? full - shrink : 1;
+        atomic_store(&ceiling, top);
     }
-    if (now <= atomic_load(&ceiling))
+    if (now <= top)
         return block;
     atomic_fetch_sub(&live, size);
     __libc_free(block);
@@ -121,24 +137,74 @@ int posix_memalign(void** result, size_t alignment, size_t size)
     return 0;
 }
 
-// The trigger: QMainWindow's constructor (the base-object one, which a derived
-// window's constructor calls), looked up in the toolkit and called on.
-typedef void (*MainWindowConstructor)(void* self, void* parent, int flags);
-
 static void arm(void)
 {
     const char* text = getenv("KELVARO_HEAP_FULL_AFTER");
-    if (text == NULL || text[0] == '\0' || atomic_load(&allowance) >= 0)
+    if (text == NULL || text[0] == '\0' || atomic_load(&armed))
         return;
-    refusedThread = pthread_self();
+    const char* shrinkText = getenv("KELVARO_HEAP_SHRINK");
+    shrink = shrinkText != NULL ? strtoull(shrinkText, NULL, 10) : 0;
     atomic_store(&allowance, strtol(text, NULL, 10));
+    refusedThread = pthread_self();
+    atomic_store(&armed, true);
 }
+
+static bool armsOnOpen(void)
+{
+    const char* name = getenv("KELVARO_HEAP_FULL_ON_OPEN");
+    return name != NULL && name[0] != '\0';
+}
+
+// The window's trigger: QMainWindow's constructor (the base-object one, which a
+// derived window's constructor calls), looked up in the toolkit and called on.
+typedef void (*MainWindowConstructor)(void* self, void* parent, int flags);
 
 void _ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void* self, void* parent, int flags)
 {
     static MainWindowConstructor real;
     if (real == NULL)
         real = (MainWindowConstructor)dlsym(RTLD_NEXT, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
-    arm();
+    if (!armsOnOpen())
+        arm();
     real(self, parent, flags);
+}
+
+// The file's trigger: open and its large-file twin.
+typedef int (*OpenFunction)(const char* path, int flags, ...);
+
+static int openAndArm(const char* symbol, const char* path, int flags, mode_t mode)
+{
+    OpenFunction real = (OpenFunction)dlsym(RTLD_NEXT, symbol);
+    const int result = real(path, flags, mode);
+    const char* name = getenv("KELVARO_HEAP_FULL_ON_OPEN");
+    if (result >= 0 && armsOnOpen() && path != NULL) {
+        const char* slash = strrchr(path, '/');
+        if (strcmp(slash != NULL ? slash + 1 : path, name) == 0)
+            arm();
+    }
+    return result;
+}
+
+static mode_t modeOf(int flags, va_list arguments)
+{
+    const bool hasMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    return hasMode ? (mode_t)va_arg(arguments, int) : 0;
+}
+
+int open(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openAndArm("open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    va_list arguments;
+    va_start(arguments, flags);
+    const mode_t mode = modeOf(flags, arguments);
+    va_end(arguments);
+    return openAndArm("open64", path, flags, mode);
 }
