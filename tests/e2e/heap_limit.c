@@ -163,7 +163,8 @@ void _ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void* self, void* pa
 {
     static MainWindowConstructor real;
     if (real == NULL)
-        real = (MainWindowConstructor)dlsym(RTLD_NEXT, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
+        real = (MainWindowConstructor)dlsym(
+            RTLD_NEXT, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
     if (!armsOnOpen())
         arm();
     real(self, parent, flags);
