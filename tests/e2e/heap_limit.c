@@ -1,4 +1,5 @@
-// Runs the heap out of memory while the main window is being built, for the
+// Runs the heap out of memory at a chosen point of the program's work (as the
+// main window starts to be built, or as a file is opened), for the
 // out-of-memory end-to-end test; loaded into the program with LD_PRELOAD.
 //
 // KELVARO_HEAP_FULL_AFTER=K: when the main window's construction begins (its
@@ -12,18 +13,14 @@
 // that name (the last part of the path given to open) is opened, the word
 // list, say; the heap then fills inside the handler that reads it.
 //
-// KELVARO_HEAP_SHRINK=B: once full, the ceiling stands B bytes below what was
-// live: the first B bytes the program frees go to the rest of the machine, as
-// when other programs are short of memory too, and allocations succeed only
-// past them.
-//
 // Only the thread that arms the limit (the user-interface thread) is refused:
 // the toolkit's helper threads (the X connection's reader among them) go on
 // unhindered, so that where the failure lands depends on the program's own
 // order of work alone and not on the threads' timing.
 //
 // Every block is counted by its usable size, which stays the block's own from
-// its allocation to its release, so the count never drifts.
+// its allocation to its release. The count is signed: the dynamic loader's
+// few blocks from before this library took over are freed uncounted.
 
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -44,14 +41,13 @@ extern void* __libc_calloc(size_t count, size_t size);
 extern void* __libc_memalign(size_t alignment, size_t size);
 extern void __libc_free(void* block);
 
-static atomic_size_t live;
+static atomic_llong live;
 static atomic_bool armed;
 // Allocations still allowed to grow the heap once armed.
 static atomic_long allowance;
 // The ceiling once the heap is full; 0 until then.
-static atomic_size_t ceiling;
+static atomic_llong ceiling;
 static pthread_t refusedThread;
-static size_t shrink;
 
 // Counts a block that has been allocated; gives it back and fails when the
 // heap is full and the block would pass the ceiling.
@@ -59,16 +55,15 @@ static void* admit(void* block)
 {
     if (block == NULL)
         return NULL;
-    const size_t size = malloc_usable_size(block);
-    const size_t now = atomic_fetch_add(&live, size) + size;
+    const long long size = (long long)malloc_usable_size(block);
+    const long long now = atomic_fetch_add(&live, size) + size;
     if (!atomic_load(&armed) || !pthread_equal(pthread_self(), refusedThread))
         return block;
-    size_t top = atomic_load(&ceiling);
+    long long top = atomic_load(&ceiling);
     if (top == 0) {
         if (atomic_fetch_sub(&allowance, 1) > 0)
             return block;
-        const size_t full = now - size;
-        top = full > shrink ? full - shrink : 1;
+        top = now - size > 0 ? now - size : 1;
         atomic_store(&ceiling, top);
     }
     if (now <= top)
@@ -93,7 +88,7 @@ void free(void* block)
 {
     if (block == NULL)
         return;
-    atomic_fetch_sub(&live, malloc_usable_size(block));
+    atomic_fetch_sub(&live, (long long)malloc_usable_size(block));
     __libc_free(block);
 }
 
@@ -142,8 +137,6 @@ static void arm(void)
     const char* text = getenv("KELVARO_HEAP_FULL_AFTER");
     if (text == NULL || text[0] == '\0' || atomic_load(&armed))
         return;
-    const char* shrinkText = getenv("KELVARO_HEAP_SHRINK");
-    shrink = shrinkText != NULL ? strtoull(shrinkText, NULL, 10) : 0;
     atomic_store(&allowance, strtol(text, NULL, 10));
     refusedThread = pthread_self();
     atomic_store(&armed, true);
@@ -155,27 +148,41 @@ static bool armsOnOpen(void)
     return name != NULL && name[0] != '\0';
 }
 
-// The window's trigger: QMainWindow's constructor (the base-object one, which a
-// derived window's constructor calls), looked up in the toolkit and called on.
+// The real functions behind the triggers, looked up once as the library is
+// loaded (every library the program starts with is in place by then): a look-up
+// once the heap is full could itself fail.
 typedef void (*MainWindowConstructor)(void* self, void* parent, int flags);
+typedef int (*OpenFunction)(const char* path, int flags, ...);
+static MainWindowConstructor realMainWindow;
+static OpenFunction realOpen;
+static OpenFunction realOpen64;
 
+// dlsym gives an object pointer; POSIX lets it be read as a function's.
+static void lookUp(void* function, const char* symbol)
+{
+    void* found = dlsym(RTLD_NEXT, symbol);
+    memcpy(function, &found, sizeof found);
+}
+
+__attribute__((constructor)) static void lookUpRealFunctions(void)
+{
+    lookUp(&realMainWindow, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
+    lookUp(&realOpen, "open");
+    lookUp(&realOpen64, "open64");
+}
+
+// The window's trigger: QMainWindow's constructor (the base-object one, which a
+// derived window's constructor calls).
 void _ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void* self, void* parent, int flags)
 {
-    static MainWindowConstructor real;
-    if (real == NULL)
-        real = (MainWindowConstructor)dlsym(
-            RTLD_NEXT, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
     if (!armsOnOpen())
         arm();
-    real(self, parent, flags);
+    realMainWindow(self, parent, flags);
 }
 
 // The file's trigger: open and its large-file twin.
-typedef int (*OpenFunction)(const char* path, int flags, ...);
-
-static int openAndArm(const char* symbol, const char* path, int flags, mode_t mode)
+static int openAndArm(OpenFunction real, const char* path, int flags, mode_t mode)
 {
-    OpenFunction real = (OpenFunction)dlsym(RTLD_NEXT, symbol);
     const int result = real(path, flags, mode);
     const char* name = getenv("KELVARO_HEAP_FULL_ON_OPEN");
     if (result >= 0 && armsOnOpen() && path != NULL) {
@@ -198,7 +205,7 @@ int open(const char* path, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    return openAndArm("open", path, flags, mode);
+    return openAndArm(realOpen, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
@@ -207,5 +214,5 @@ int open64(const char* path, int flags, ...)
     va_start(arguments, flags);
     const mode_t mode = modeOf(flags, arguments);
     va_end(arguments);
-    return openAndArm("open64", path, flags, mode);
+    return openAndArm(realOpen64, path, flags, mode);
 }
