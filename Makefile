@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SOAK_GAMES ?= 100000
 
-.PHONY: deps build play test test-normal test-asan fuzz bench soak assets assets-check clean
+.PHONY: deps build play test test-normal test-asan test-web web fuzz bench soak assets assets-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -20,6 +20,7 @@ play: build
 test: deps
 	$(MAKE) test-normal
 	$(MAKE) test-asan
+	$(MAKE) test-web
 
 test-normal:
 	cmake --preset default
@@ -30,6 +31,17 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The core built with emscripten: the page in build-web/platform/web/site and
+# the core's suites under node.
+web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+test-web:
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+	ctest --preset web
 
 fuzz: deps
 	cmake --preset fuzz
@@ -53,4 +65,4 @@ assets-check: deps
 	bash tools/assets-check.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-web

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <png.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -11,6 +10,12 @@
 #include "game/Utf8.h"
 #include "services/Random.h"
 #include "tests/game/GameFixture.h"
+
+// The wasm build of this suite has no libpng, and its driver writes no frames.
+#if __has_include(<png.h>)
+#include <png.h>
+#define KELVARO_TEST_PNG 1
+#endif
 
 namespace kelvaro {
 namespace {
@@ -437,6 +442,7 @@ TEST(SimOutput, CommentsAndBlankLinesAreSkipped)
     EXPECT_EQ(FixtureGame::field(game.lastState(), "CageTargetY"), "108");
 }
 
+#ifdef KELVARO_TEST_PNG
 TEST(SimOutput, FrameWritesTheVisibleSceneAsAPng)
 {
     FixtureGame game("front\n");
@@ -457,6 +463,7 @@ TEST(SimOutput, FrameWritesTheVisibleSceneAsAPng)
             ASSERT_EQ(p, scene.pixel(x, y)) << x << "," << y;
         }
 }
+#endif
 
 } // namespace
 } // namespace kelvaro
