@@ -1,8 +1,8 @@
 #include "tables/TBaseTable.h"
 
 #include "services/Exceptions.h"
-#include "services/MemoryRoutines.h"
 #include "tables/ClassRegistry.h"
+#include "tables/MemoryRoutines.h"
 #include "tables/TStorage.h"
 #include "tables/TableConstants.h"
 #include "tables/TableErrors.h"
@@ -94,11 +94,6 @@ void TBaseTable::ClearForDestruction() noexcept
 
 // ---- Slots, holes and the free chain ----
 
-void* TBaseTable::ItemPtr(std::int32_t index) const
-{
-    return addOffset(m_data, toSize(static_cast<std::int64_t>(index) * m_stride));
-}
-
 bool TBaseTable::isHole(std::int32_t index) const
 {
     return m_static && (m_freeBits[index / 8] & (1u << (index % 8))) != 0;
@@ -150,49 +145,124 @@ bool TBaseTable::IsFreeSlot(std::int32_t index) const
 
 std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
 {
-    delta = std::max<std::int64_t>(delta, 1);
-    return std::max<std::int64_t>(m_highWater, (n + delta - 1) / delta * delta);
+    return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
+}
+
+std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
+{
+    // Insertions and deletions move the count by one, so the rounding is
+    // answered from the last one while the count stays in the same step or
+    // moves into a neighbouring one: the division would cost more than the
+    // rest of an append.
+    if (step == m_roundedStep) {
+        if (n > m_rounded - step && n <= m_rounded)
+            return m_rounded;
+        if (n > m_rounded && n <= m_rounded + step)
+            return m_rounded += step;
+        if (n > m_rounded - 2 * step && n <= m_rounded - step && m_rounded >= step)
+            return m_rounded -= step;
+    }
+    m_roundedStep = step;
+    m_rounded = (std::max<std::int64_t>(n, 0) + step - 1) / step * step;
+    return m_rounded;
+}
+
+std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
+{
+    if (capacity > m_allocated)
+        return std::max(capacity, m_allocated * AllocationGrowthFactor);
+    if (capacity * AllocationShrinkRatio <= m_allocated)
+        return capacity;
+    return m_allocated;
+}
+
+void TBaseTable::reallocate(std::int64_t slots, bool bitmapFirst)
+{
+    const std::size_t oldData = toSize(m_allocated * m_stride);
+    const std::size_t newData = toSize(slots * m_stride);
+    if (!m_static) {
+        reallocZeroFill(m_data, oldData, newData);
+        m_allocated = slots;
+        return;
+    }
+    const std::size_t oldBits = bitmapBytes(m_allocated);
+    const std::size_t newBits = bitmapBytes(slots);
+    void* bits = m_freeBits;
+    if (bitmapFirst) {
+        reallocZeroFill(bits, oldBits, newBits);
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+        try {
+            reallocZeroFill(m_data, oldData, newData);
+        } catch (...) {
+            reallocZeroFill(bits, newBits, oldBits);
+            m_freeBits = static_cast<std::uint8_t*>(bits);
+            throw;
+        }
+    } else {
+        reallocZeroFill(m_data, oldData, newData);
+        try {
+            reallocZeroFill(bits, oldBits, newBits);
+        } catch (...) {
+            reallocZeroFill(m_data, newData, oldData);
+            throw;
+        }
+        m_freeBits = static_cast<std::uint8_t*>(bits);
+    }
+    m_allocated = slots;
+}
+
+void TBaseTable::resizeBlock(std::int64_t capacity, bool bitmapFirst)
+{
+    const std::int64_t wanted = allocationFor(capacity);
+    if (wanted != m_allocated) {
+        try {
+            reallocate(wanted, bitmapFirst);
+        } catch (const EOutOfMemory&) {
+            // The spare room is only for speed: without it the block may
+            // still be had at exactly the capacity.
+            if (wanted == capacity)
+                throw;
+            reallocate(capacity, bitmapFirst);
+        }
+    }
+    // Slots that come into the capacity out of the spare room may hold the
+    // bytes of earlier items; they start zero, as newly allocated ones do.
+    if (capacity > m_capacity) {
+        std::memset(static_cast<std::uint8_t*>(m_data) + m_capacity * m_stride, 0,
+            toSize((capacity - m_capacity) * m_stride));
+        if (m_static) {
+            const std::size_t from = bitmapBytes(m_capacity);
+            std::memset(m_freeBits + from, 0, bitmapBytes(capacity) - from);
+        }
+    }
+    m_capacity = capacity;
+}
+
+void TBaseTable::changeCapacity(std::int64_t capacity)
+{
+    try {
+        resizeBlock(capacity, true);
+    } catch (const EOutOfMemory&) {
+        throw ETableExpand();
+    }
 }
 
 void TBaseTable::SetCount(std::int32_t n)
 {
-    const std::int64_t newCapacity = capacityFor(n, m_delta);
-    const std::size_t oldBits = bitmapBytes(m_capacity);
-    const std::size_t newBits = bitmapBytes(newCapacity);
-    void* bits = m_freeBits;
-    if (m_static) {
-        try {
-            reallocZeroFill(bits, oldBits, newBits);
-        } catch (const EOutOfMemory&) {
-            throw ETableExpand();
-        }
-        m_freeBits = static_cast<std::uint8_t*>(bits);
-    }
-    try {
-        reallocZeroFill(m_data, toSize(m_capacity * m_stride), toSize(newCapacity * m_stride));
-    } catch (...) {
-        if (m_static) {
-            reallocZeroFill(bits, newBits, oldBits);
-            m_freeBits = static_cast<std::uint8_t*>(bits);
-        }
-        try {
-            throw;
-        } catch (const EOutOfMemory&) {
-            throw ETableExpand();
-        }
-    }
+    const std::int64_t capacity = capacityFor(n, m_delta);
+    if (capacity != m_capacity)
+        changeCapacity(capacity);
     if (!m_static || !TableBusy)
         m_liveCount += n - m_count;
     m_count = n;
     m_highWater = m_keepCapacity ? std::max(m_highWater, n) : n;
-    m_capacity = newCapacity;
 }
 
 void TBaseTable::relayStride(std::int32_t newStride)
 {
     const std::int32_t oldStride = m_stride;
-    const std::size_t oldBytes = toSize(m_capacity * oldStride);
-    const std::size_t newBytes = toSize(m_capacity * newStride);
+    const std::size_t oldBytes = toSize(m_allocated * oldStride);
+    const std::size_t newBytes = toSize(m_allocated * newStride);
     auto* base = static_cast<std::uint8_t*>(m_data);
     if (newStride > oldStride) {
         reallocZeroFill(m_data, oldBytes, newBytes);
@@ -229,21 +299,7 @@ void TBaseTable::SetDelta(std::uint16_t n)
     const std::uint16_t delta = std::max<std::uint16_t>(1, n);
     if (delta == m_delta)
         return;
-    const std::int64_t newCapacity = capacityFor(m_count, delta);
-    const std::size_t oldBytes = toSize(m_capacity * m_stride);
-    const std::size_t newBytes = toSize(newCapacity * m_stride);
-    reallocZeroFill(m_data, oldBytes, newBytes);
-    if (m_static) {
-        void* bits = m_freeBits;
-        try {
-            reallocZeroFill(bits, bitmapBytes(m_capacity), bitmapBytes(newCapacity));
-        } catch (...) {
-            reallocZeroFill(m_data, newBytes, oldBytes);
-            throw;
-        }
-        m_freeBits = static_cast<std::uint8_t*>(bits);
-    }
-    m_capacity = newCapacity;
+    resizeBlock(capacityFor(m_count, delta), false);
     m_delta = delta;
 }
 
@@ -278,16 +334,21 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
-    BusyScope busy;
     // An item handed over from this table's own block would move when the
     // block is re-allocated or shifted; it is copied aside first.
-    std::vector<std::uint8_t> ownCopy;
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
-    if (m_data != nullptr && at >= begin && at < begin + m_capacity * m_stride) {
-        ownCopy.assign(at, at + m_itemSize);
-        item = ownCopy.data();
+    if (m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride) {
+        const std::vector<std::uint8_t> ownCopy(at, at + m_itemSize);
+        insertCopy(index, ownCopy.data());
+        return;
     }
+    insertCopy(index, item);
+}
+
+void TBaseTable::insertCopy(std::int32_t index, const void* item)
+{
+    BusyScope busy;
     if (!m_static || m_freeHead == NoHole) {
         SetCount(m_count + 1);
         if (index + 1 < m_count)
@@ -298,8 +359,27 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
         setHoleBit(index, false);
         m_liveCount += 1;
     }
-    std::memcpy(ItemPtr(index), item, m_itemSize);
+    copyItem(ItemPtr(index), item);
     m_modified = true;
+}
+
+void TBaseTable::copyItem(void* slot, const void* item) const
+{
+    // The common item sizes are copied with fixed lengths, which the
+    // compiler turns into single moves instead of a library call.
+    switch (m_itemSize) {
+    case 4:
+        std::memcpy(slot, item, 4);
+        break;
+    case 8:
+        std::memcpy(slot, item, 8);
+        break;
+    case 16:
+        std::memcpy(slot, item, 16);
+        break;
+    default:
+        std::memcpy(slot, item, m_itemSize);
+    }
 }
 
 void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
@@ -398,6 +478,7 @@ void TBaseTable::Clear()
         freeBlock(m_data);
         m_data = nullptr;
         m_capacity = 0;
+        m_allocated = 0;
         m_highWater = 0;
     } catch (...) {
         SetStatic(wasStatic);
@@ -646,7 +727,7 @@ void TBaseTable::SetStatic(bool isStatic)
         return;
     if (isStatic) {
         void* bits = nullptr;
-        reallocZeroFill(bits, 0, bitmapBytes(m_capacity));
+        reallocZeroFill(bits, 0, bitmapBytes(m_allocated));
         if (m_stride < MinStaticStride) {
             try {
                 relayStride(MinStaticStride);

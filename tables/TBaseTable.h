@@ -22,6 +22,7 @@
 
 #include "tables/ClassRegistry.h"
 #include "tables/FunctionRef.h"
+#include "tables/MemoryRoutines.h"
 #include "tables/TStored.h"
 
 #include <cstdint>
@@ -36,6 +37,7 @@ using IterAction = FunctionRef<bool(void*)>;
 
 class TBaseTable : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TBaseTable>(); }
     // An empty table for items of itemSize bytes (at least 1).
     explicit TBaseTable(std::uint16_t itemSize);
     // The blank state that a storage reader creates: every field zero and
@@ -64,7 +66,10 @@ public:
     bool FindNext(const void* item, std::int32_t& index);
     std::int32_t ForEach(IterAction action);
 
-    void* ItemPtr(std::int32_t index) const;
+    void* ItemPtr(std::int32_t index) const
+    {
+        return addOffset(m_data, static_cast<std::size_t>(static_cast<std::int64_t>(index) * m_stride));
+    }
     bool IsFreeSlot(std::int32_t index) const;
     bool IsEmpty() const { return m_count == 0; }
 
@@ -93,7 +98,8 @@ public:
     bool KeepCapacity() const { return m_keepCapacity; }
     void* Data() const { return m_data; }
     const std::uint8_t* FreeBits() const { return m_freeBits; }
-    // The number of slots the block is allocated for.
+    // The number of slots the block holds by the growth rule (the allocation
+    // behind it may be larger).
     std::int64_t Capacity() const { return m_capacity; }
 
     void Load(TStorage& storage) override;
@@ -130,8 +136,24 @@ protected:
 
 private:
     std::int64_t capacityFor(std::int64_t n, std::int64_t delta) const;
+    // n rounded up to a multiple of step.
+    std::int64_t roundToStep(std::int64_t n, std::int64_t step) const;
+    // The slots to allocate for a block of capacity slots (see m_allocated).
+    std::int64_t allocationFor(std::int64_t capacity) const;
+    // Re-allocates the block (and the bitmap of a static table, before or
+    // after the block) for slots slots; on failure both stay as they were.
+    void reallocate(std::int64_t slots, bool bitmapFirst);
+    // Makes the capacity capacity slots, re-allocating when the allocation
+    // rule asks for it. Raises EOutOfMemory and changes nothing on failure.
+    void resizeBlock(std::int64_t capacity, bool bitmapFirst);
+    // SetCount's resizing, out of its way: resizeBlock, raising ETableExpand.
+    void changeCapacity(std::int64_t capacity);
     static std::size_t bitmapBytes(std::int64_t slots) { return static_cast<std::size_t>((slots + 7) / 8); }
     void relayStride(std::int32_t newStride);
+    // InsertAt for an item that does not lie in the block.
+    void insertCopy(std::int32_t index, const void* item);
+    // Copies the item's ItemSize() bytes into slot.
+    void copyItem(void* slot, const void* item) const;
     // The first live slot from index from on whose bytes equal item, or -1.
     std::int32_t scanFrom(std::int32_t from, const void* item) const;
     void quickSort(std::int32_t l, std::int32_t r, void* pivot);
@@ -151,10 +173,19 @@ private:
     bool m_static = false;
     bool m_modified = false;
     bool m_keepCapacity = false;
-    // The slots the block holds: max(former high water, count rounded up to
-    // the growth step) at the last change; the bitmap, while static, holds
-    // (m_capacity + 7) / 8 bytes.
+    // The slots the block holds for the table: max(former high water, count
+    // rounded up to the growth step) at the last change.
     std::int64_t m_capacity = 0;
+    // The slots the block is allocated for, at least m_capacity. The capacity
+    // follows the growth step, a few slots at a time; the allocation behind
+    // it grows geometrically, so that n appends copy O(n) bytes in all, and
+    // shrinks to the capacity once that falls to a small part of it. The
+    // bitmap, while static, holds (m_allocated + 7) / 8 bytes.
+    std::int64_t m_allocated = 0;
+    // The last rounding of roundToStep: m_rounded is a multiple of
+    // m_roundedStep (0: nothing rounded yet). A cache, not state of the table.
+    mutable std::int64_t m_roundedStep = 0;
+    mutable std::int64_t m_rounded = 0;
 };
 
 } // namespace kelvaro

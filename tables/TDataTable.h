@@ -10,6 +10,7 @@ namespace kelvaro {
 
 class TDataTable : public TBaseTable {
 public:
+    TClass ClassType() const override { return ClassOf<TDataTable>(); }
     using TBaseTable::TBaseTable;
 
     void Load(TStorage& storage) override;

@@ -8,6 +8,7 @@ namespace kelvaro {
 
 class TMultiObjectTable : public TObjectTable {
 public:
+    TClass ClassType() const override { return ClassOf<TMultiObjectTable>(); }
     using TObjectTable::TObjectTable;
 
     static std::unique_ptr<TMultiObjectTable> CreateOwning(TClass itemClass);

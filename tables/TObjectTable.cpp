@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
+#include <utility>
 
 namespace kelvaro {
 
@@ -89,6 +91,22 @@ TObject* TObjectTable::IterateObject(
     return static_cast<TObject*>(Iterate(from, to, action, firstOnly, matchCount));
 }
 
+std::unique_ptr<TObject> TObjectTable::copyOf(const TObject* object) const
+{
+    const auto* source = dynamic_cast<const TPersistent*>(object);
+    if (source == nullptr)
+        throw EConvertError("Cannot assign a " + object->ClassName() + " to a " + object->ClassName());
+    TClass cls = m_itemClass != nullptr ? m_itemClass : source->ClassType();
+    std::unique_ptr<TObject> copy = cls->NewBlankInstance();
+    // A class that inherits ClassType from its parent without overriding it
+    // would silently be copied as the parent; that is refused instead.
+    if (m_itemClass == nullptr && typeid(*copy) != typeid(*object))
+        throw EConvertError(
+            "Cannot copy a " + object->ClassName() + ": its class makes instances of " + copy->ClassName());
+    assignObject(copy.get(), object);
+    return copy;
+}
+
 void TObjectTable::AssignTo(TPersistent* dest) const
 {
     auto* table = dynamic_cast<TObjectTable*>(dest);
@@ -98,32 +116,51 @@ void TObjectTable::AssignTo(TPersistent* dest) const
     }
     if (table == this)
         return;
+    // Copies are made from the source's objects; the destination owns them
+    // when the source owns its objects and has no item class, or when the
+    // destination already owns its objects; otherwise they go into a new
+    // pool. Any other case shares the references and the source's pools.
+    const bool destOwns = table->m_ownsObjects || (m_ownsObjects && m_itemClass == nullptr);
+    const bool makeCopies = m_ownsObjects || destOwns;
+    // Every copy is made before the destination is cleared, so that an
+    // object that the destination owns and the source refers to is still
+    // there to be read, and a copy that fails leaves the destination as it was.
+    std::vector<std::pair<std::int32_t, std::unique_ptr<TObject>>> copies;
+    if (makeCopies) {
+        copies.reserve(static_cast<std::size_t>(LiveCount()));
+        for (std::int32_t i = 0; i < Count(); ++i) {
+            if (isHole(i))
+                continue;
+            const TObject* object = GetObject(i);
+            copies.emplace_back(i, object != nullptr ? copyOf(object) : nullptr);
+        }
+    }
     // The copy is never sorted: the destination holds its objects in the
     // source's slots, whatever order its own Compare would give them.
     assignBaseTo(*table, false);
     table->m_itemClass = m_itemClass;
-    auto* self = const_cast<TObjectTable*>(this);
-    self->ForEach([&](void* slot) {
-        TObject* object = nullptr;
-        std::memcpy(&object, slot, sizeof object);
-        const std::int32_t index = IterIndex;
-        if (!m_ownsObjects || object == nullptr) {
-            table->setObject(index, object);
-            return false;
-        }
-        if (m_itemClass == nullptr)
-            table->m_ownsObjects = true;
-        TClass cls = m_itemClass != nullptr ? m_itemClass : FindClass(object->ClassName());
-        std::unique_ptr<TObject> copy = cls->NewBlankInstance();
-        TObject* raw = copy.get();
-        if (table->m_ownsObjects)
+    table->m_ownsObjects = destOwns;
+    if (!makeCopies) {
+        table->m_pools = m_pools;
+        for (std::int32_t i = 0; i < Count(); ++i)
+            if (!isHole(i))
+                table->setObject(i, GetObject(i));
+        return;
+    }
+    table->m_pools.clear();
+    std::shared_ptr<ObjectPool> pool;
+    if (!destOwns) {
+        pool = std::make_shared<ObjectPool>();
+        pool->reserve(copies.size());
+        table->m_pools.push_back(pool);
+    }
+    for (auto& [index, copy] : copies) {
+        table->setObject(index, copy.get());
+        if (destOwns)
             copy.release();
-        else
-            table->m_createdObjects.push_back(std::move(copy));
-        table->setObject(index, raw);
-        assignObject(raw, object);
-        return false;
-    });
+        else if (copy != nullptr)
+            pool->push_back(std::move(copy));
+    }
 }
 
 void TObjectTable::StoreItem(TStorage& storage, TObject* item)
@@ -186,15 +223,18 @@ void TObjectTable::Load(TStorage& storage)
     for (std::int32_t i = 0; i < Count(); ++i)
         if (!isHole(i))
             setObject(i, nullptr);
+    std::shared_ptr<ObjectPool> pool;
+    if (!m_ownsObjects) {
+        pool = std::make_shared<ObjectPool>();
+        m_pools.push_back(pool);
+    }
     for (std::int32_t i = 0; i < Count(); ++i) {
         if (isHole(i))
             continue;
         TObject* item = nullptr;
         LoadItem(storage, item);
-        if (!m_ownsObjects && item != nullptr) {
-            std::unique_ptr<TObject> keeper(item);
-            m_createdObjects.push_back(std::move(keeper));
-        }
+        if (pool != nullptr && item != nullptr)
+            pool->push_back(std::unique_ptr<TObject>(item));
         setObject(i, item);
     }
 }

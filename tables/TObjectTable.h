@@ -15,9 +15,18 @@
 // stores its objects: without one every object is stored with its class and
 // re-created by name, with one the objects are created as that class.
 //
-// Objects that a non-owning table creates itself (by Load, or as the copies
-// made by Assign from an owning table) have no other owner; the table keeps
-// them alive and frees them when it is destroyed.
+// Ownership. An owning table owns exactly the objects in its slots: those
+// handed to it and the copies it makes itself. Copying into an owning table
+// therefore always makes new objects, also from a non-owning source, so that
+// no object ever has two owning tables (nor an owning table and the caller
+// who handed it to the non-owning source).
+// A non-owning table never frees an object handed to it. The objects it makes
+// itself (by Load, or as the copies made by Assign from an owning table with
+// an item class) have no owner among the callers, so the table keeps them in
+// a shared pool: a non-owning copy of it shares its pools, and the objects
+// live until the last table that shares them is destroyed or assigned over.
+// Whichever of the tables goes first, none of them reads a freed object, and
+// none of the objects is freed twice or leaked.
 
 #include "tables/ClassRegistry.h"
 #include "tables/TPointerTable.h"
@@ -29,6 +38,7 @@ namespace kelvaro {
 
 class TObjectTable : public TPointerTable {
 public:
+    TClass ClassType() const override { return ClassOf<TObjectTable>(); }
     struct OwningTag { };
 
     // Create: empty, not owning, no item class.
@@ -73,8 +83,15 @@ protected:
     bool m_ownsObjects = false;
 
 private:
-    // Objects this table created while not owning its objects (see above).
-    std::vector<std::unique_ptr<TObject>> m_createdObjects;
+    using ObjectPool = std::vector<std::unique_ptr<TObject>>;
+
+    // A new blank object of object's own class (of the item class when one is
+    // set), copied from object through its Assign.
+    std::unique_ptr<TObject> copyOf(const TObject* object) const;
+
+    // The pools of objects made by non-owning tables that this table's slots
+    // may refer to (see above); empty while the table owns its objects.
+    std::vector<std::shared_ptr<ObjectPool>> m_pools;
 };
 
 } // namespace kelvaro

@@ -10,6 +10,7 @@ namespace kelvaro {
 
 class TPointerTable : public TBaseTable {
 public:
+    TClass ClassType() const override { return ClassOf<TPointerTable>(); }
     using TBaseTable::TBaseTable;
 };
 

@@ -11,6 +11,10 @@ namespace kelvaro::tableconst {
 inline constexpr std::int32_t DefaultMaxCount = std::numeric_limits<std::int32_t>::max();
 // The growth step holds as many slots as fit in this many bytes (at least one).
 inline constexpr std::int32_t GrowthBytes = 16;
+// The allocation behind a table's capacity at least doubles when it must grow,
+// and comes down to the capacity once the capacity is a quarter of it or less.
+inline constexpr std::int64_t AllocationGrowthFactor = 2;
+inline constexpr std::int64_t AllocationShrinkRatio = 4;
 // Slots of a static table hold the 32-bit link of the free chain when empty.
 inline constexpr std::int32_t MinStaticStride = 4;
 inline constexpr std::int32_t NoHole = -1;

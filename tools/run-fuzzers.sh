@@ -7,6 +7,23 @@ build=${1:-build-fuzz}
 seconds=${2:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 mkdir -p "$root/fuzz-findings"
+
+# The longest input each target is given. libFuzzer would otherwise take the
+# longest seed as its limit and then grow inputs only slowly, and the deep
+# paths need whole inputs: a stored table with a few hundred slots or nested
+# objects is several KB, a BMP with a full colour table and rows or a WAVE
+# with several chunks a few KB, a word list with many lines and a long one
+# about 10 KB. The committed seeds of each corpus come close to these sizes.
+max_len_of() {
+  case "$1" in
+    table_load) echo 16384 ;;
+    bmp_read) echo 16384 ;;
+    riff_wave) echo 8192 ;;
+    wordlist_parse) echo 16384 ;;
+    *) echo "no input limit set for fuzz target $1" >&2; return 1 ;;
+  esac
+}
+
 status=0
 for corpus in "$root"/fuzz/corpus/*/; do
   name=$(basename "$corpus")
@@ -16,9 +33,13 @@ for corpus in "$root"/fuzz/corpus/*/; do
     status=1
     continue
   fi
+  if ! max_len=$(max_len_of "$name"); then
+    status=1
+    continue
+  fi
   scratch=$(mktemp -d)
-  echo "== $name for ${seconds}s"
-  if ! "$exe" -max_total_time="$seconds" -artifact_prefix="$root/fuzz-findings/$name-" \
+  echo "== $name for ${seconds}s, inputs up to $max_len bytes"
+  if ! "$exe" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$root/fuzz-findings/$name-" \
        -print_final_stats=1 "$scratch" "$corpus"; then
     status=1
   fi

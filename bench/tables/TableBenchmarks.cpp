@@ -2,13 +2,21 @@
 // 4-byte and 16-byte items. Each pair of benchmarks has the same name but for
 // its last word (Table or Std), so that the output reads as ratios.
 //
-// Sizes run from 1e3 to 1e6 items, except where the work grows with the
-// square of the count (inserting at the front of an unsorted table, and
-// inserting into a sorted table or vector), which stop at 1e4 and 1e5.
+// Sizes run from 10 to 1e6 items (10 to 200 are the sizes the game's own
+// tables have), except where the work grows with the square of the count
+// (inserting at the front of an unsorted table, and inserting into a sorted
+// table or vector), which stop at 1e4 and 1e5.
+//
+// Both sides get their memory from the same C allocator. glibc moves its
+// threshold for serving a block straight from the system after the first such
+// block is freed, so a figure could depend on what ran before it (a 1e5-item
+// vector took 356 or 3,705 us by the order of the benchmarks); main fixes the
+// thresholds before any benchmark runs, so every run starts from the same state.
 
 #include "tables/TDataTable.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -21,7 +29,7 @@ namespace {
 
 using namespace kelvaro;
 
-constexpr std::int64_t MinItems = 1000;
+constexpr std::int64_t Sizes[] = { 10, 100, 200, 1000, 10000, 100000, 1000000 };
 constexpr std::int64_t MaxItems = 1000000;
 constexpr std::int64_t MaxSquareItems = 10000;
 constexpr std::int64_t MaxSortedInsertItems = 100000;
@@ -216,23 +224,29 @@ template <class Item> void HoleReuse_Table(benchmark::State& state)
     setItems(state, state.range(0));
 }
 
-// The standard equivalent keeps indices stable with a vector and a stack of
+// The standard equivalent keeps indices stable with a vector, a live flag
+// for each slot (as the table's bitmap tells holes from items) and a stack of
 // free indices.
 template <class Item> void HoleReuse_Std(benchmark::State& state)
 {
     const auto items = randomItems<Item>(state.range(0));
     std::vector<Item> vector(items);
+    std::vector<bool> live(items.size(), true);
     std::vector<std::int32_t> freeSlots;
     const auto n = static_cast<std::int32_t>(items.size());
     for (auto _ : state) {
-        for (std::int32_t i = 0; i < n - 1; i += 2)
+        for (std::int32_t i = 0; i < n - 1; i += 2) {
+            live[static_cast<std::size_t>(i)] = false;
             freeSlots.push_back(i);
+        }
         for (std::int32_t i = 0; i < n - 1; i += 2) {
             const std::int32_t slot = freeSlots.back();
             freeSlots.pop_back();
             vector[static_cast<std::size_t>(slot)] = items[static_cast<std::size_t>(i)];
+            live[static_cast<std::size_t>(slot)] = true;
             benchmark::DoNotOptimize(slot);
         }
+        benchmark::DoNotOptimize(live);
     }
     setItems(state, state.range(0));
 }
@@ -392,22 +406,26 @@ template <class Item> void Iterate_Std(benchmark::State& state)
     setItems(state, state.range(0));
 }
 
+// The sizes up to maxItems.
+void sizesUpTo(benchmark::internal::Benchmark* benchmark, std::int64_t maxItems)
+{
+    for (std::int64_t n : Sizes)
+        if (n <= maxItems)
+            benchmark->Arg(n);
+}
+
 #define KELVARO_PAIR(name, maxItems)                                                                         \
     BENCHMARK_TEMPLATE(name##_Table, Item4)                                                                  \
-        ->RangeMultiplier(10)                                                                                \
-        ->Range(MinItems, maxItems)                                                                          \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
         ->Unit(benchmark::kMicrosecond);                                                                     \
     BENCHMARK_TEMPLATE(name##_Std, Item4)                                                                    \
-        ->RangeMultiplier(10)                                                                                \
-        ->Range(MinItems, maxItems)                                                                          \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
         ->Unit(benchmark::kMicrosecond);                                                                     \
     BENCHMARK_TEMPLATE(name##_Table, Item16)                                                                 \
-        ->RangeMultiplier(10)                                                                                \
-        ->Range(MinItems, maxItems)                                                                          \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
         ->Unit(benchmark::kMicrosecond);                                                                     \
     BENCHMARK_TEMPLATE(name##_Std, Item16)                                                                   \
-        ->RangeMultiplier(10)                                                                                \
-        ->Range(MinItems, maxItems)                                                                          \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
         ->Unit(benchmark::kMicrosecond)
 
 KELVARO_PAIR(Add, MaxItems);
@@ -423,4 +441,16 @@ KELVARO_PAIR(Iterate, MaxItems);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Fixed thresholds (see the top of this file): blocks up to 256 MiB come
+    // from the heap, and freed memory stays there for the next iteration.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

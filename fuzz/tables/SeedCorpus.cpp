@@ -1,4 +1,6 @@
-// Writes the seed corpus of table_load: real stored tables of every kind, and
+// Writes the seed corpus of table_load: real stored tables of every kind, small
+// ones and ones of a few hundred slots (several KB, with long free chains and
+// many nested objects, so that the fuzzer starts from the deep paths), and
 // images in the older formats (version 0 and 1 of the base part, version 0 of
 // the data part). Usage: table_load_seeds DIR
 
@@ -130,6 +132,68 @@ int main(int argc, char** argv)
     }
     typed->Delete(1);
     save(dir, "object-item-class-v2", stored(*typed, false));
+
+    // Tables of a few hundred slots.
+    TDataTable manyHoles(4);
+    manyHoles.SetStatic(true);
+    for (std::int32_t v = 0; v < 600; ++v)
+        manyHoles.Add(&v);
+    for (std::int32_t i = 0; i < 600; i += 3)
+        manyHoles.Delete(i);
+    for (std::int32_t i = 400; i < 440; ++i)
+        if (!manyHoles.IsFreeSlot(i))
+            manyHoles.Delete(i);
+    save(dir, "data-static-many-holes-v2", stored(manyHoles, false));
+
+    TDataTable manySorted(16);
+    for (std::int32_t v = 0; v < 300; ++v) {
+        const std::int32_t item[4] = { (v * 7919) % 1000, v, -v, 0x5A5A5A5A };
+        manySorted.Add(item);
+    }
+    manySorted.SetKeepCapacity(true);
+    manySorted.SetSorted(true);
+    save(dir, "data-sorted-many-by-class-v2", stored(manySorted, true));
+
+    TPointerTable manyPointers(4);
+    manyPointers.SetStatic(true);
+    for (std::int32_t v = 0; v < 500; ++v)
+        manyPointers.Add(&v);
+    for (std::int32_t i = 1; i < 499; i += 2)
+        manyPointers.Delete(i);
+    save(dir, "pointer-static-many-holes-v2", stored(manyPointers, false));
+
+    auto manyObjects = TObjectTable::CreateOwning(nullptr);
+    manyObjects->SetStatic(true);
+    for (std::int32_t i = 0; i < 300; ++i) {
+        TObject* object = nullptr;
+        if (i % 3 == 2) {
+            object = new TMultiObjectTable(TObjectTable::OwningTag {}, nullptr);
+        } else {
+            auto* inner = new TDataTable(static_cast<std::uint16_t>(1 + i % 5));
+            for (std::int32_t k = 0; k <= i % 4; ++k) {
+                const std::uint8_t item[5]
+                    = { static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(k), 1, 2, 3 };
+                inner->Add(item);
+            }
+            object = inner;
+        }
+        manyObjects->Add(&object);
+    }
+    for (std::int32_t i = 5; i < 300; i += 7)
+        manyObjects->Delete(i);
+    save(dir, "object-many-by-class-v2", stored(*manyObjects, true));
+    save(dir, "object-many-allownil-v2", stored(*manyObjects, false, 1));
+
+    auto manyTyped = TObjectTable::CreateOwning(ClassOf<TDataTable>());
+    for (std::int32_t i = 0; i < 250; ++i) {
+        auto* inner = new TDataTable(2);
+        inner->SetStatic(i % 2 == 0);
+        for (std::uint16_t v : { static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i * 3) })
+            inner->Add(&v);
+        TObject* object = inner;
+        manyTyped->Add(&object);
+    }
+    save(dir, "object-item-class-many-v2", stored(*manyTyped, false));
 
     // Older formats.
     Bytes v1;

@@ -25,6 +25,7 @@ using namespace kelvaro;
 // An item class for object tables: a number and a text.
 class TFuzzItem : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TFuzzItem>(); }
     void Load(TStorage& storage) override
     {
         m_value = storage.ReadLong();

@@ -213,15 +213,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         const QAction* entry = menu->activeAction() != nullptr ? menu->activeAction() : menu->menuAction();
         const int context = entry->property("helpContext").toInt();
-        for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
-             open = QApplication::activePopupWidget())
-            open->close();
+        leaveMenus();
         if (m_helpOpener)
             QMetaObject::invokeMethod(
                 this, [this, context] { m_helpOpener(context); }, Qt::QueuedConnection);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::leaveMenus()
+{
+    // The menus are left the way the player leaves them, by Esc: one Esc for
+    // each open menu, then one for the bar. Closing a menu in any other way
+    // leaves the bar in its keyboard mode, holding the focus, so that Enter and
+    // Space would no longer reach the Exit button.
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+         open = QApplication::activePopupWidget()) {
+        QCoreApplication::sendEvent(open, &cancel);
+        // A popup that takes no Esc is closed outright.
+        if (open == QApplication::activePopupWidget())
+            open->close();
+    }
+    if (QMenuBar* bar = menuBar(); bar->hasFocus() || bar->activeAction() != nullptr) {
+        QKeyEvent leaveBar(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &leaveBar);
+    }
 }
 
 void MainWindow::attach(MainWindowEvents& events)

@@ -32,7 +32,7 @@ Snapshot snapshot(const IntTable& table)
 void fill(IntTable& table, int n)
 {
     for (int i = 0; i < n; ++i)
-        table.add(i);
+        table.push_back(i);
 }
 
 TEST(AllocationFailure, AFailedGrowthRaisesTableExpandAndLeavesTheTableAsItWas)
@@ -45,7 +45,7 @@ TEST(AllocationFailure, AFailedGrowthRaisesTableExpandAndLeavesTheTableAsItWas)
         {
             FailingAllocator failEverything(0);
             try {
-                table.add(99);
+                table.push_back(99);
                 FAIL() << "the growth went through";
             } catch (const ETableExpand& error) {
                 EXPECT_STREQ(error.what(), "Unable to expand table");
@@ -53,7 +53,7 @@ TEST(AllocationFailure, AFailedGrowthRaisesTableExpandAndLeavesTheTableAsItWas)
             EXPECT_THROW(table.SetCount(40), ETableExpand);
         }
         EXPECT_EQ(snapshot(table), before) << "static " << isStatic;
-        EXPECT_EQ(table.add(4), 4) << "the table works on once memory is back";
+        EXPECT_EQ(table.push_back(4), 4) << "the table works on once memory is back";
     }
 }
 
@@ -74,8 +74,8 @@ TEST(AllocationFailure, TheBitmapIsRestoredWhenTheBlockCannotGrow)
     }
     EXPECT_EQ(snapshot(table), before);
     EXPECT_EQ(table.FreeBits()[0], bitsBefore);
-    EXPECT_EQ(table.add(30), 3);
-    EXPECT_EQ(table.add(31), 8);
+    EXPECT_EQ(table.push_back(30), 3);
+    EXPECT_EQ(table.push_back(31), 8);
     EXPECT_FALSE(table.IsFreeSlot(8));
 }
 
@@ -107,7 +107,7 @@ TEST(AllocationFailure, WhenSetDeltaCannotGrowTheBitmapTheBlockIsPutBack)
     EXPECT_EQ(snapshot(table).capacity, before.capacity);
     EXPECT_EQ(snapshot(table).delta, before.delta);
     EXPECT_EQ(snapshot(table).values, before.values);
-    EXPECT_EQ(table.add(7), 1);
+    EXPECT_EQ(table.push_back(7), 1);
 }
 
 TEST(AllocationFailure, SwitchingStaticOnWithoutMemoryLeavesTheTableNonStatic)
@@ -128,7 +128,7 @@ TEST(AllocationFailure, MoveAndSortNeedATemporaryBlockAndChangeNothingWithoutIt)
 {
     IntTable table;
     for (int v : { 3, 1, 2 })
-        table.add(v);
+        table.push_back(v);
     {
         FailingAllocator failEverything(0);
         EXPECT_THROW(table.Move(0, 2), EOutOfMemory);
@@ -165,7 +165,7 @@ TEST(AllocationFailure, EveryRefusedAllocationOfASequenceLeavesAConsistentTable)
             }
         };
         for (int i = 0; i < 40; ++i)
-            attempt([&] { table.add(i); });
+            attempt([&] { table.push_back(i); });
         for (int i : { 3, 9, 10, 11, 20, 39, 38 })
             attempt([&] {
                 if (!table.IsFreeSlot(i))
@@ -173,7 +173,7 @@ TEST(AllocationFailure, EveryRefusedAllocationOfASequenceLeavesAConsistentTable)
             });
         attempt([&] { table.SetDelta(7); });
         for (int i = 0; i < 10; ++i)
-            attempt([&] { table.add(100 + i); });
+            attempt([&] { table.push_back(100 + i); });
         attempt([&] { table.SetStatic(false); });
         attempt([&] { table.SetSorted(true); });
         // Consistency: the live count matches the holes and every hole is chained.

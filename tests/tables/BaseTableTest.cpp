@@ -40,7 +40,7 @@ TEST(BaseTableGrowth, TheBlockGrowsInStepsOfDeltaAndShrinksOneChangeLate)
 {
     IntTable table;
     for (int i = 0; i < 5; ++i)
-        table.add(i);
+        table.push_back(i);
     EXPECT_EQ(table.Count(), 5);
     EXPECT_EQ(table.Capacity(), 8);
     EXPECT_EQ(table.HighWater(), 5);
@@ -55,7 +55,7 @@ TEST(BaseTableGrowth, KeepCapacityNeverShrinksTheBlock)
     IntTable table;
     table.SetKeepCapacity(true);
     for (int i = 0; i < 10; ++i)
-        table.add(i);
+        table.push_back(i);
     table.SetCount(2);
     table.SetCount(1);
     EXPECT_EQ(table.HighWater(), 10);
@@ -68,13 +68,61 @@ TEST(BaseTableGrowth, SetDeltaReallocatesForTheNewStep)
 {
     IntTable table;
     for (int i = 0; i < 3; ++i)
-        table.add(i);
+        table.push_back(i);
     table.SetDelta(10);
     EXPECT_EQ(table.Delta(), 10);
     EXPECT_EQ(table.Capacity(), 10);
     table.SetDelta(0);
     EXPECT_EQ(table.Delta(), 1);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0, 1, 2 }));
+}
+
+TEST(BaseTableGrowth, AppendingReallocatesRarelyWhileTheCapacityStillFollowsTheStep)
+{
+    // Ten thousand 4-byte items grow the capacity 2,500 times by the step of
+    // 4 slots; the block behind it is re-allocated only when it runs out.
+    for (bool isStatic : { false, true }) {
+        IntTable table;
+        table.SetStatic(isStatic);
+        FailingAllocator counting(-1);
+        for (std::int32_t i = 0; i < 10000; ++i) {
+            table.push_back(i);
+            ASSERT_EQ(table.Capacity(), (i + 4) / 4 * 4) << "static " << isStatic << " after " << i + 1;
+        }
+        EXPECT_LE(FailingAllocator::allocations(), 2 * 16) << "static " << isStatic;
+        EXPECT_EQ(table[9999], 9999);
+    }
+}
+
+TEST(BaseTableGrowth, WithoutRoomForTheSpareSlotsTheBlockGrowsByTheStepAlone)
+{
+    IntTable table;
+    for (std::int32_t i = 0; i < 64; ++i)
+        table.push_back(i);
+    // The next growth would double the 256-byte block; blocks of 300 bytes
+    // and more cannot be had, so the block grows to 68 and then 72 slots.
+    FailingAllocator nothingLarge(0, 300);
+    EXPECT_EQ(table.push_back(64), 64);
+    EXPECT_EQ(table.Capacity(), 68);
+    for (std::int32_t i = 65; i < 72; ++i)
+        table.push_back(i);
+    EXPECT_EQ(table.Capacity(), 72);
+    EXPECT_THROW(table.push_back(72), ETableExpand) << "76 slots take 304 bytes";
+    EXPECT_EQ(table.Count(), 72);
+    EXPECT_EQ(table[71], 71);
+}
+
+TEST(BaseTableGrowth, SlotsComingBackIntoTheCapacityStartZero)
+{
+    IntTable table;
+    for (std::int32_t i = 1; i <= 12; ++i)
+        table.push_back(i);
+    table.SetCount(5);
+    table.SetCount(5);
+    ASSERT_EQ(table.Capacity(), 8);
+    table.SetCount(12);
+    for (std::int32_t i = 8; i < 12; ++i)
+        EXPECT_EQ(table[i], 0) << "slot " << i << " kept the bytes of a former item";
 }
 
 TEST(BaseTableItemSize, ChangingTheItemSizeReLaysPresentItems)
@@ -100,8 +148,8 @@ TEST(BaseTableItemSize, ChangingTheItemSizeReLaysPresentItems)
 TEST(BaseTableInsertion, InsertInAPlainTableShiftsTheFollowingItems)
 {
     IntTable table;
-    table.add(1);
-    table.add(3);
+    table.push_back(1);
+    table.push_back(3);
     std::int32_t two = 2;
     EXPECT_EQ(table.Insert(1, &two), 1);
     std::int32_t zero = 0;
@@ -113,7 +161,7 @@ TEST(BaseTableInsertion, InsertInAPlainTableShiftsTheFollowingItems)
 TEST(BaseTableInsertion, AnItemTakenFromTheTableItselfIsCopiedSafely)
 {
     IntTable table;
-    table.add(7);
+    table.push_back(7);
     for (int i = 0; i < 40; ++i)
         table.Add(table.ItemPtr(0));
     EXPECT_EQ(table.values(), std::vector<std::int32_t>(41, 7));
@@ -123,10 +171,10 @@ TEST(BaseTableInsertion, MaxCountStopsTheTableWithItsNumberInTheMessage)
 {
     IntTable table;
     table.SetMaxCount(2);
-    table.add(1);
-    table.add(2);
+    table.push_back(1);
+    table.push_back(2);
     try {
-        table.add(3);
+        table.push_back(3);
         FAIL() << "a third item went in";
     } catch (const ETableMaxSize& error) {
         EXPECT_STREQ(
@@ -139,7 +187,7 @@ TEST(BaseTableDeletion, DeleteItemsCallsFreeItemInAscendingOrderAndCloses)
 {
     IntTable table;
     for (int i = 0; i < 6; ++i)
-        table.add(i * 10);
+        table.push_back(i * 10);
     table.DeleteItems(1, 3);
     EXPECT_EQ(table.freed, (std::vector<std::int32_t> { 10, 20, 30 }));
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0, 40, 50 }));
@@ -153,7 +201,7 @@ public:
     void FreeItem(std::int32_t index) override
     {
         IntTable::FreeItem(index);
-        if (at(index) == failOn)
+        if ((*this)[index] == failOn)
             throw Exception("FreeItem refuses");
     }
     std::int32_t failOn = -1;
@@ -163,7 +211,7 @@ TEST(BaseTableDeletion, AnErrorInFreeItemLeavesEverySlotInPlace)
 {
     ThrowingFreeTable table;
     for (int i = 0; i < 4; ++i)
-        table.add(i);
+        table.push_back(i);
     table.failOn = 2;
     EXPECT_THROW(table.DeleteItems(1, 3), Exception);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0, 1, 2, 3 }));
@@ -175,8 +223,8 @@ TEST(BaseTableDeletion, AnErrorInFreeItemLeavesEverySlotInPlace)
 TEST(BaseTableReplace, ReplaceAndPut)
 {
     IntTable table;
-    table.add(1);
-    table.add(2);
+    table.push_back(1);
+    table.push_back(2);
     std::int32_t nine = 9;
     table.Replace(1, &nine);
     EXPECT_EQ(table.freed, (std::vector<std::int32_t> { 2 }));
@@ -185,7 +233,7 @@ TEST(BaseTableReplace, ReplaceAndPut)
     std::int32_t five = 5;
     table.Put(4, &five);
     EXPECT_EQ(table.Count(), 5);
-    EXPECT_EQ(table.at(4), 5);
+    EXPECT_EQ(table[4], 5);
     EXPECT_EQ(table.freed.size(), 2u) << "the slot beyond the count held no item to free";
 }
 
@@ -200,7 +248,7 @@ TEST(BaseTableMove, MoveShiftsTheItemsBetween)
     for (const Case& c : cases) {
         IntTable table;
         for (int i = 0; i < 5; ++i)
-            table.add(i);
+            table.push_back(i);
         table.Move(c.from, c.to);
         EXPECT_EQ(table.values(), c.expected) << c.from << " -> " << c.to;
     }
@@ -210,7 +258,7 @@ TEST(BaseTableSearch, UnsortedFindAndIndexOfCompareBytes)
 {
     IntTable table;
     for (int v : { 5, 3, 5, 8 })
-        table.add(v);
+        table.push_back(v);
     std::int32_t index = 99;
     std::int32_t five = 5;
     std::int32_t four = 4;
@@ -247,7 +295,7 @@ TEST(BaseTableIterate, IterateVisitsInEitherDirectionAndReportsItsPlace)
     for (const Case& c : cases) {
         IntTable table;
         for (int i = 0; i < 5; ++i)
-            table.add(i * 100);
+            table.push_back(i * 100);
         std::vector<std::int32_t> visited;
         std::int32_t matches = -1;
         void* found = table.Iterate(
@@ -269,7 +317,7 @@ TEST(BaseTableIterate, FirstOnlyStopsAtTheFirstMatch)
 {
     IntTable table;
     for (int v : { 1, 6, 7, 8 })
-        table.add(v);
+        table.push_back(v);
     std::int32_t matches = 0;
     int calls = 0;
     void* found = table.Iterate(
@@ -291,8 +339,8 @@ TEST(BaseTableIterate, NestedIterationsRestoreTheOuterPlace)
     IntTable outer;
     IntTable inner;
     for (int i = 0; i < 3; ++i) {
-        outer.add(i);
-        inner.add(i);
+        outer.push_back(i);
+        inner.push_back(i);
     }
     std::vector<std::int32_t> outerIndices;
     outer.ForEach([&](void*) {
@@ -310,7 +358,7 @@ TEST(BaseTableIterate, AnErrorInTheActionLeavesTheIterationStateWhereItFailed)
 {
     IntTable table;
     for (int i = 0; i < 4; ++i)
-        table.add(i);
+        table.push_back(i);
     TBaseTable* const savedTable = IterTable;
     const std::int32_t savedIndex = IterIndex;
     EXPECT_THROW(table.ForEach([&](void*) -> bool {
@@ -341,7 +389,7 @@ TEST(BaseTableClear, ClearFreesEveryItemAndTheBlock)
 {
     IntTable table;
     for (int i = 0; i < 9; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Clear();
     EXPECT_EQ(table.freed.size(), 9u);
     EXPECT_EQ(table.Count(), 0);
@@ -357,7 +405,7 @@ public:
     {
     }
     ~LoggingTable() override { ClearForDestruction(); }
-    void FreeItem(std::int32_t index) override { m_log.push_back(at(index)); }
+    void FreeItem(std::int32_t index) override { m_log.push_back((*this)[index]); }
 
 private:
     std::vector<std::int32_t>& m_log;
@@ -370,7 +418,7 @@ TEST(BaseTableDestruction, DestructionFreesTheRemainingItemsInAscendingOrder)
         LoggingTable table(log);
         table.SetKeepCapacity(true);
         for (int i = 0; i < 5; ++i)
-            table.add(i);
+            table.push_back(i);
         table.SetStatic(true);
         table.Delete(2);
     }

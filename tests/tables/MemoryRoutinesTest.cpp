@@ -1,4 +1,4 @@
-#include "services/MemoryRoutines.h"
+#include "tables/MemoryRoutines.h"
 #include "services/Exceptions.h"
 
 #include "TestSupport.h"

@@ -23,6 +23,7 @@ public:
 // Counts runs of its own constructor, which a blank instance must not see.
 class TConstructed : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TConstructed>(); }
     TConstructed() { marker = 42; }
     explicit TConstructed(TBlank) { }
     int marker = 0;

@@ -18,7 +18,10 @@ protected:
 };
 
 // A stored class that cannot be copied: it keeps the base Assign.
-class TUncopyable : public TStored { };
+class TUncopyable : public TStored {
+public:
+    TClass ClassType() const override { return ClassOf<TUncopyable>(); }
+};
 
 TEST_F(ObjectTableTest, CreateMakesAnEmptyNonOwningTableOfReferences)
 {

@@ -17,13 +17,13 @@ TEST(SortedTable, SwitchingSortedOnSortsAndAddKeepsTheOrder)
 {
     IntTable table;
     for (int v : { 5, -3, 9, 0, 5, 12, -8 })
-        table.add(v);
+        table.push_back(v);
     table.SetSorted(true);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { -8, -3, 0, 5, 5, 9, 12 }));
     std::int32_t four = 4;
     EXPECT_EQ(table.Insert(0, &four), 3) << "the index asked for plays no part";
-    EXPECT_EQ(table.add(100), 8);
-    EXPECT_EQ(table.add(-100), 0);
+    EXPECT_EQ(table.push_back(100), 8);
+    EXPECT_EQ(table.push_back(-100), 0);
     const std::vector<std::int32_t> values = table.values();
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.size(), 10u);
@@ -39,7 +39,7 @@ TEST(SortedTable, SortOrdersAnyInputLikeTheStandardSort)
             std::uniform_int_distribution<std::int32_t> draw(0, range);
             for (int i = 0; i < size; ++i) {
                 expected.push_back(draw(generator));
-                table.add(expected.back());
+                table.push_back(expected.back());
             }
             table.Sort();
             std::sort(expected.begin(), expected.end());
@@ -53,7 +53,7 @@ TEST(SortedTable, FindAnswersTheFirstEqualItemOrTheInsertionPoint)
     IntTable table;
     table.SetSorted(true);
     for (int v : { 10, 20, 20, 20, 30 })
-        table.add(v);
+        table.push_back(v);
     struct Case {
         std::int32_t key;
         bool found;
@@ -76,7 +76,7 @@ TEST(SortedTable, FindAgreesWithLowerBoundOnEverySize)
         std::vector<std::int32_t> items;
         for (int i = 0; i < size; ++i) {
             items.push_back(i * 2 + (i % 3 == 0 ? 0 : 1));
-            table.add(items.back());
+            table.push_back(items.back());
         }
         std::sort(items.begin(), items.end());
         for (std::int32_t key = -1; key <= size * 2 + 2; ++key) {
@@ -96,9 +96,9 @@ TEST(SortedTable, ANewItemGoesBeforeTheItemsThatCompareEqual)
     const std::int32_t a = 0x00010001;
     const std::int32_t aPrime = 0x00020001;
     const std::int32_t b = 0x00010002;
-    table.add(a);
-    table.add(b);
-    table.add(aPrime);
+    table.push_back(a);
+    table.push_back(b);
+    table.push_back(aPrime);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { aPrime, a, b }));
     EXPECT_EQ(table.IndexOf(&a), 1) << "IndexOf answers the identical item among the equal ones";
     const std::int32_t aSecond = 0x00030001;
@@ -114,7 +114,7 @@ TEST(SortedTable, ANewItemGoesBeforeTheItemsThatCompareEqual)
 TEST(SortedTable, ReplaceIsRefusedWithoutFreeingAnything)
 {
     IntTable table;
-    table.add(1);
+    table.push_back(1);
     table.SetSorted(true);
     std::int32_t two = 2;
     try {
@@ -132,7 +132,7 @@ TEST(UniqueTable, SwitchingUniqueOnRemovesDuplicatesThroughFreeItem)
 {
     IntTable table;
     for (int v : { 2, 1, 3, 2, 1, 2 })
-        table.add(v);
+        table.push_back(v);
     table.SetUnique(true);
     EXPECT_TRUE(table.Sorted());
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 1, 2, 3 }));
@@ -143,10 +143,10 @@ TEST(UniqueTable, ADuplicateIsRefusedAndTheTableUnchanged)
 {
     IntTable table;
     table.SetUnique(true);
-    table.add(4);
-    table.add(2);
+    table.push_back(4);
+    table.push_back(2);
     try {
-        table.add(4);
+        table.push_back(4);
         FAIL() << "a duplicate went in";
     } catch (const ETableDuplicate& error) {
         EXPECT_STREQ(error.what(), "You are trying to add a duplicate item to the table");
@@ -164,8 +164,8 @@ TEST(UniqueTable, SwitchingSortedOffAlsoSwitchesUniqueOff)
     table.SetUnique(true);
     table.SetSorted(false);
     EXPECT_FALSE(table.Unique());
-    table.add(1);
-    EXPECT_NO_THROW(table.add(1));
+    table.push_back(1);
+    EXPECT_NO_THROW(table.push_back(1));
 }
 
 TEST(BaseCompare, WithTheBaseCompareEveryItemIsEqual)

@@ -19,7 +19,7 @@ using namespace test;
 std::vector<std::int32_t> chainOf(const IntTable& table)
 {
     std::vector<std::int32_t> chain;
-    for (std::int32_t hole = table.FreeHead(); hole != -1 && chain.size() <= 100000; hole = table.at(hole))
+    for (std::int32_t hole = table.FreeHead(); hole != -1 && chain.size() <= 100000; hole = table[hole])
         chain.push_back(hole);
     return chain;
 }
@@ -50,24 +50,24 @@ protected:
 
 TEST_F(StaticTable, DeleteInsideLeavesAHoleThatTheNextAddFills)
 {
-    EXPECT_EQ(table.add(0xA), 0);
-    EXPECT_EQ(table.add(0xB), 1);
-    EXPECT_EQ(table.add(0xC), 2);
+    EXPECT_EQ(table.push_back(0xA), 0);
+    EXPECT_EQ(table.push_back(0xB), 1);
+    EXPECT_EQ(table.push_back(0xC), 2);
     table.Delete(1);
     EXPECT_EQ(table.Count(), 3);
     EXPECT_EQ(table.LiveCount(), 2);
     EXPECT_EQ(table.FreeHead(), 1);
     EXPECT_TRUE(table.IsFreeSlot(1));
-    EXPECT_EQ(table.add(0xD), 1);
+    EXPECT_EQ(table.push_back(0xD), 1);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0xA, 0xD, 0xC }));
     expectConsistent();
 }
 
 TEST_F(StaticTable, DeletingTheLastSlotAlsoDropsTheHolesBeforeIt)
 {
-    table.add(0xA);
-    table.add(0xB);
-    table.add(0xC);
+    table.push_back(0xA);
+    table.push_back(0xB);
+    table.push_back(0xC);
     table.Delete(2);
     EXPECT_EQ(table.Count(), 2);
     table.Delete(0);
@@ -81,7 +81,7 @@ TEST_F(StaticTable, DeletingTheLastSlotAlsoDropsTheHolesBeforeIt)
 TEST_F(StaticTable, TrailingHolesAreCutFromTheEndOfTheChain)
 {
     for (int i = 0; i < 8; ++i)
-        table.add(i);
+        table.push_back(i);
     for (int i : { 1, 5, 6, 3 })
         table.Delete(i);
     EXPECT_EQ(chainOf(table), (std::vector<std::int32_t> { 1, 3, 5, 6 }));
@@ -94,13 +94,13 @@ TEST_F(StaticTable, TrailingHolesAreCutFromTheEndOfTheChain)
 TEST_F(StaticTable, HolesAreReusedLowestFirstWhateverTheDeletionOrder)
 {
     for (int i = 0; i < 10; ++i)
-        table.add(i);
+        table.push_back(i);
     for (int i : { 7, 2, 5, 0 })
         table.Delete(i);
     expectConsistent();
     std::vector<std::int32_t> reused;
     for (int i = 0; i < 5; ++i)
-        reused.push_back(table.add(100 + i));
+        reused.push_back(table.push_back(100 + i));
     EXPECT_EQ(reused, (std::vector<std::int32_t> { 0, 2, 5, 7, 10 }));
     expectConsistent();
 }
@@ -108,7 +108,7 @@ TEST_F(StaticTable, HolesAreReusedLowestFirstWhateverTheDeletionOrder)
 TEST_F(StaticTable, DeletingARunInsideMakesEachSlotAHole)
 {
     for (int i = 0; i < 8; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Delete(6);
     table.DeleteItems(2, 3);
     EXPECT_EQ(chainOf(table), (std::vector<std::int32_t> { 2, 3, 4, 6 }));
@@ -120,7 +120,7 @@ TEST_F(StaticTable, SlotsAddedOverAKeptBlockAreNotHoles)
 {
     table.SetKeepCapacity(true);
     for (int i = 0; i < 8; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Delete(5);
     table.Delete(6);
     table.Delete(7);
@@ -136,7 +136,7 @@ TEST_F(StaticTable, SlotsAddedOverAKeptBlockAreNotHoles)
 
 TEST_F(StaticTable, InsertBelowTheCountIsRefusedButAtTheCountItAppends)
 {
-    table.add(1);
+    table.push_back(1);
     std::int32_t two = 2;
     try {
         table.Insert(0, &two);
@@ -151,10 +151,10 @@ TEST_F(StaticTable, InsertBelowTheCountIsRefusedButAtTheCountItAppends)
 TEST_F(StaticTable, MaxCountAppliesEvenWhenAHoleCouldBeReused)
 {
     table.SetMaxCount(2);
-    table.add(1);
-    table.add(2);
+    table.push_back(1);
+    table.push_back(2);
     table.Delete(0);
-    EXPECT_THROW(table.add(3), ETableMaxSize);
+    EXPECT_THROW(table.push_back(3), ETableMaxSize);
     EXPECT_EQ(table.FreeHead(), 0);
     EXPECT_EQ(table.LiveCount(), 1);
 }
@@ -162,7 +162,7 @@ TEST_F(StaticTable, MaxCountAppliesEvenWhenAHoleCouldBeReused)
 TEST_F(StaticTable, SwitchingStaticOffCompactsWithoutFreeing)
 {
     for (int v : { 9, 0xA, 8, 0xB })
-        table.add(v);
+        table.push_back(v);
     table.Delete(0);
     table.Delete(2);
     table.freed.clear();
@@ -177,7 +177,7 @@ TEST_F(StaticTable, SwitchingStaticOffCompactsWithoutFreeing)
 TEST_F(StaticTable, ClearFreesLiveItemsOnlyAndStaysStatic)
 {
     for (int i = 0; i < 5; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Delete(1);
     table.Delete(3);
     table.freed.clear();
@@ -186,13 +186,13 @@ TEST_F(StaticTable, ClearFreesLiveItemsOnlyAndStaysStatic)
     EXPECT_TRUE(table.Static());
     EXPECT_EQ(table.FreeHead(), -1);
     EXPECT_EQ(table.Count(), 0);
-    EXPECT_EQ(table.add(7), 0);
+    EXPECT_EQ(table.push_back(7), 0);
 }
 
 TEST_F(StaticTable, IterateAndFindSkipHoles)
 {
     for (int i = 0; i < 4; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Delete(1);
     std::vector<std::int32_t> visited;
     EXPECT_EQ(table.ForEach([&](void*) {
@@ -231,7 +231,7 @@ TEST(StaticTableModes, StaticAndSortedExcludeEachOther)
 {
     IntTable table;
     for (int v : { 3, 1, 2 })
-        table.add(v);
+        table.push_back(v);
     table.SetUnique(true);
     EXPECT_TRUE(table.Sorted());
     table.SetStatic(true);
@@ -250,8 +250,8 @@ public:
     {
         IntTable inner;
         inner.SetStatic(true);
-        inner.add(1);
-        inner.add(2);
+        inner.push_back(1);
+        inner.push_back(2);
         inner.Delete(0);
         inner.Clear();
     }
@@ -262,7 +262,7 @@ TEST(StaticTableNesting, ADeletionInsideFreeItemDoesNotUpsetTheOuterLiveCount)
     NestingTable table;
     table.SetStatic(true);
     for (int i = 0; i < 4; ++i)
-        table.add(i);
+        table.push_back(i);
     table.Delete(3);
     EXPECT_EQ(table.Count(), 3);
     EXPECT_EQ(table.LiveCount(), 3);
@@ -302,7 +302,7 @@ TEST(StaticTableModel, RandomAddsAndDeletesMatchAModelOfStableIndices)
                 model.push_back(value);
             else
                 *free = value;
-            ASSERT_EQ(table.add(value), expected) << "step " << step;
+            ASSERT_EQ(table.push_back(value), expected) << "step " << step;
         } else if (choice < 9) {
             const std::int32_t index = live[generator() % live.size()];
             table.Delete(index);
@@ -327,7 +327,7 @@ TEST(StaticTableModel, RandomAddsAndDeletesMatchAModelOfStableIndices)
                 holes.push_back(static_cast<std::int32_t>(i));
                 ASSERT_TRUE(table.IsFreeSlot(static_cast<std::int32_t>(i))) << "step " << step;
             } else {
-                ASSERT_EQ(table.at(static_cast<std::int32_t>(i)), *model[i]) << "step " << step;
+                ASSERT_EQ(table[static_cast<std::int32_t>(i)], *model[i]) << "step " << step;
             }
         }
         ASSERT_EQ(chainOf(table), holes) << "step " << step;

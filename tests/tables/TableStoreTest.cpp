@@ -279,14 +279,14 @@ TEST_F(TableStoreTest, ASortedUniqueTableRoundTripsWithItsFlagsAsStored)
 {
     IntTable original;
     for (int v : { 9, 4, 7, 4 })
-        original.add(v);
+        original.push_back(v);
     original.SetUnique(true);
     original.SetMaxCount(77);
     auto copy = loadBody<IntTable>(storeBody(original));
     ASSERT_NE(copy, nullptr);
     expectSameData(original, *copy);
     EXPECT_EQ(copy->values(), (std::vector<std::int32_t> { 4, 7, 9 }));
-    EXPECT_THROW(copy->add(7), ETableDuplicate);
+    EXPECT_THROW(copy->push_back(7), ETableDuplicate);
 }
 
 // The load-time bounds against forged images must not refuse what the library
@@ -432,11 +432,11 @@ TEST_F(TableStoreTest, ASortedDataTableCopiesSortedWithTheSameItems)
     IntTable source;
     source.SetKeepCapacity(true);
     for (int i = 0; i < 30; ++i)
-        source.add((i * 17) % 31);
+        source.push_back((i * 17) % 31);
     source.SetSorted(true);
     source.DeleteItems(5, 20);
     IntTable dest;
-    dest.add(1000);
+    dest.push_back(1000);
     dest.Assign(&source);
     EXPECT_EQ(dest.freed, (std::vector<std::int32_t> { 1000 })) << "the destination's own items are freed";
     EXPECT_TRUE(dest.Sorted());
@@ -464,7 +464,7 @@ TEST_F(TableStoreTest, AssignToItselfChangesNothing)
 {
     IntTable table;
     for (int v : { 3, 1, 2 })
-        table.add(v);
+        table.push_back(v);
     table.Assign(&table);
     EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 3, 1, 2 }));
     EXPECT_TRUE(table.freed.empty());

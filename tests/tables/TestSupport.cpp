@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "services/MemoryRoutines.h"
+#include "tables/MemoryRoutines.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -43,33 +43,11 @@ std::int32_t IntTable::Compare(const void* a, const void* b) const
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-std::int32_t IntTable::at(std::int32_t index) const
-{
-    return readInt(ItemPtr(index));
-}
-
-std::vector<std::int32_t> IntTable::values() const
-{
-    std::vector<std::int32_t> out;
-    for (std::int32_t i = 0; i < Count(); ++i)
-        if (!IsFreeSlot(i))
-            out.push_back(at(i));
-    return out;
-}
-
 std::int32_t KeyedTable::Compare(const void* a, const void* b) const
 {
     const std::int32_t x = readInt(a) & 0xFFFF;
     const std::int32_t y = readInt(b) & 0xFFFF;
     return x - y;
-}
-
-std::vector<std::int32_t> KeyedTable::values() const
-{
-    std::vector<std::int32_t> out;
-    for (std::int32_t i = 0; i < Count(); ++i)
-        out.push_back(readInt(ItemPtr(i)));
-    return out;
 }
 
 Tally& tally()

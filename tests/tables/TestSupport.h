@@ -5,11 +5,12 @@
 // that fails on demand, and a builder for whole storage images.
 
 #include "services/Exceptions.h"
-#include "services/MemoryRoutines.h"
 #include "tables/ClassRegistry.h"
+#include "tables/MemoryRoutines.h"
 #include "tables/TDataTable.h"
 #include "tables/TObjectTable.h"
 #include "tables/TStorage.h"
+#include "tables/TTypedTable.h"
 #include "tables/TableErrors.h"
 #include "tables/TableModule.h"
 
@@ -23,37 +24,30 @@
 namespace kelvaro::test {
 
 // A data table of 32-bit integers ordered by value; FreeItem calls are logged.
-class IntTable : public TDataTable {
+class IntTable : public TTypedTable<std::int32_t> {
 public:
-    IntTable()
-        : TDataTable(4)
-    {
-    }
+    TClass ClassType() const override { return ClassOf<IntTable>(); }
+    IntTable() = default;
     explicit IntTable(TBlank blank)
-        : TDataTable(blank)
+        : TTypedTable(blank)
     {
     }
     std::int32_t Compare(const void* a, const void* b) const override;
-    void FreeItem(std::int32_t index) override { freed.push_back(at(index)); }
+    void FreeItem(std::int32_t index) override { freed.push_back((*this)[index]); }
 
-    std::int32_t add(std::int32_t value) { return Add(&value); }
-    std::int32_t at(std::int32_t index) const;
-    std::vector<std::int32_t> values() const; // live items in slot order
+    // The live items in slot order.
+    std::vector<std::int32_t> values() const { return { begin(), end() }; }
 
     std::vector<std::int32_t> freed;
 };
 
 // Items of 4 bytes whose order looks only at the low 16 bits, so that items
 // can compare equal without being identical.
-class KeyedTable : public TDataTable {
+class KeyedTable : public TTypedTable<std::int32_t> {
 public:
-    KeyedTable()
-        : TDataTable(4)
-    {
-    }
+    TClass ClassType() const override { return ClassOf<KeyedTable>(); }
     std::int32_t Compare(const void* a, const void* b) const override;
-    std::int32_t add(std::int32_t value) { return Add(&value); }
-    std::vector<std::int32_t> values() const;
+    std::vector<std::int32_t> values() const { return { begin(), end() }; }
 };
 
 // Counts constructions, loads and destructions of test objects.
@@ -67,6 +61,7 @@ Tally& tally();
 
 class TTestItem : public TStored {
 public:
+    TClass ClassType() const override { return ClassOf<TTestItem>(); }
     TTestItem() { ++tally().alive; }
     explicit TTestItem(std::int32_t value)
         : value(value)
@@ -92,6 +87,7 @@ public:
 // A second class of stored item, with a text.
 class TOtherItem : public TTestItem {
 public:
+    TClass ClassType() const override { return ClassOf<TOtherItem>(); }
     TOtherItem() = default;
     TOtherItem(std::int32_t value, std::string text)
         : TTestItem(value)

@@ -1,4 +1,4 @@
-#include "services/MemoryRoutines.h"
+#include "tables/MemoryRoutines.h"
 
 #include "services/Exceptions.h"
 
@@ -28,16 +28,6 @@ ReallocFunction setReallocFunction(ReallocFunction function)
     ReallocFunction previous = currentRealloc;
     currentRealloc = function != nullptr ? function : &standardRealloc;
     return previous;
-}
-
-void* addOffset(void* p, std::size_t offset)
-{
-    return static_cast<std::uint8_t*>(p) + offset;
-}
-
-const void* addOffset(const void* p, std::size_t offset)
-{
-    return static_cast<const std::uint8_t*>(p) + offset;
 }
 
 bool blocksEqual(const void* a, const void* b, std::size_t length)

@@ -1,6 +1,6 @@
 #pragma once
 
-// General-purpose memory and integer-list routines. The tables keep their slots
+// General-purpose memory and integer-list routines of the tables. The tables keep their slots
 // in raw blocks obtained here, so that every allocation the tables make goes
 // through one re-allocation function that tests can replace to make it fail.
 
@@ -19,9 +19,16 @@ using ReallocFunction = void* (*)(void* block, std::size_t newSize);
 // the standard one back.
 ReallocFunction setReallocFunction(ReallocFunction function);
 
-// The address that lies offset bytes after p.
-void* addOffset(void* p, std::size_t offset);
-const void* addOffset(const void* p, std::size_t offset);
+// The address that lies offset bytes after p (inline: every slot address of
+// a table is computed with it).
+inline void* addOffset(void* p, std::size_t offset)
+{
+    return static_cast<std::uint8_t*>(p) + offset;
+}
+inline const void* addOffset(const void* p, std::size_t offset)
+{
+    return static_cast<const std::uint8_t*>(p) + offset;
+}
 
 // True when the first length bytes of a and b are equal; a length of 0 is equal.
 bool blocksEqual(const void* a, const void* b, std::size_t length);
