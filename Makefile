@@ -38,7 +38,10 @@ web: deps
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 
+# The page test compares the canvas with frames of the native kelvaro-sim.
 test-web:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target kelvaro-sim
 	cmake --preset web
 	cmake --build --preset web -j $(JOBS)
 	ctest --preset web
