@@ -29,15 +29,20 @@ const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kelvaro-page-test-"));
 const word = "zebra";
 fs.writeFileSync(path.join(scratch, "wlist.txt"), word + "\n");
 
-// The page's files, and wlist.txt from the scratch folder while `wordList` is set.
+// The page's files, and wlist.txt: the bytes of `wordList`, or none while it is null.
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 const served = [];
-let wordList = true;
+let wordList = Buffer.from(word + "\n");
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "") || "index.html";
   served.push(name);
-  const file = name === "wlist.txt" ? (wordList ? path.join(scratch, name) : null) : path.join(siteDir, name);
-  if (!file || name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+  if (name === "wlist.txt") {
+    if (wordList === null) response.writeHead(404).end();
+    else response.writeHead(200, { "Content-Type": "text/plain" }).end(wordList);
+    return;
+  }
+  const file = path.join(siteDir, name);
+  if (name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
     response.writeHead(404).end();
     return;
   }
@@ -258,13 +263,27 @@ try {
 
   // Without a wlist.txt the built-in list is played.
   {
-    wordList = false;
+    wordList = null;
     const page = await openPage("");
     const blanks = await wordText(page);
     check(/^(_ )+$/.test(blanks), `the built-in list gives a word (${JSON.stringify(blanks)})`);
     // The start presents once; three ticks of the page's own timer follow.
     await page.waitForFunction(() => kelvaroPage.presented >= 4, { timeout: 10000 });
     check(true, "the page's clock ticks the scene");
+    await page.close();
+  }
+
+  // A word list over the limit is refused at start-up with the error report's
+  // box, and no game starts.
+  {
+    wordList = Buffer.alloc(16 * 1024 * 1024 + 1, "a");
+    const page = await openPage("");
+    equal(await page.$eval("#MessageBox", (box) => [box.open, box.querySelector(".caption").textContent]), [true, "Error"],
+      "the error report opens its Error box");
+    const text = await boxText(page, "MessageBox");
+    check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
+      `the box names the file and the limit (${JSON.stringify(text)})`);
+    equal(await wordText(page), "Kelvaro", "no game starts");
     await page.close();
   }
 
