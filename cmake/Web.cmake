@@ -5,6 +5,12 @@
 # when compiling and when linking; the core reports its errors as exceptions.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# With emscripten's exceptions every call that may throw inside a function
+# with cleanups goes out through a JavaScript trampoline; link-time
+# optimisation inlines the small ones (a picture's pixel reader, called for
+# every pixel at start-up) and so keeps them in wasm.
+add_compile_options(-flto)
+add_link_options(-flto)
 
 # The error reports name the code address where an error was raised; in wasm
 # that is an offset into the module's code, which the loader can find only

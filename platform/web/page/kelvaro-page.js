@@ -101,6 +101,7 @@
       this.canvas = $("imgSpace");
       this.context2d = this.canvas.getContext("2d");
       this.image = null;
+      this.presentTimes = [];
       this.timerOn = false;
       this.timerHandle = null;
       this.timerStart = 0;
@@ -173,7 +174,10 @@
         out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
       }
       this.context2d.putImageData(this.image, 0, 0);
+      // How many scenes have been presented, and when the first two were (the
+      // start's and the first tick's), for the page test and the benchmark.
       this.presented = (this.presented || 0) + 1;
+      if (this.presented <= 2) this.presentTimes.push(performance.now());
     }
 
     showInformation(text) {
@@ -302,13 +306,14 @@
 
   // The page's word list, when it is served beside the page, replaces the
   // built-in one; it goes where the game looks for it before the game starts.
+  // It is asked for while the game's module loads.
+  const wordFileBytes = fetch(wordFile, { cache: "no-store" })
+    .then((r) => (r.ok ? r.arrayBuffer() : null))
+    .catch(() => null);
   function loadWordFile(game) {
-    return fetch(wordFile, { cache: "no-store" })
-      .then((r) => (r.ok ? r.arrayBuffer() : null))
-      .then((bytes) => {
-        if (bytes) game.FS.writeFile(wordFile, new Uint8Array(bytes));
-      })
-      .catch(() => {});
+    return wordFileBytes.then((bytes) => {
+      if (bytes) game.FS.writeFile(wordFile, new Uint8Array(bytes));
+    });
   }
 
   // Two parameters serve the page test: "seed" fixes the random seed as
