@@ -258,6 +258,8 @@ try {
     await page.click("#HelpWindow button");
     await page.keyboard.press("F2");
     equal(await tileState(page), "..........................", "F2 starts a new game");
+    await page.click("#btnExit");
+    equal(await page.$eval("#fMain", (w) => w.hidden), true, "Exit closes the window");
     await page.close();
   }
 
