@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 
 namespace kelvaro {
 
@@ -49,6 +51,35 @@ QFont pixelFont(const QString& family, int pixels)
     font.setBold(true);
     font.setPixelSize(pixels);
     return font;
+}
+
+// The largest character height from wordFontMinPixels up to wordFontPixels at
+// which the text fits the width; the smallest when it fits at none.
+int wordFontPixelsFor(QFont font, const QString& text, int width)
+{
+    const auto fits = [&](int pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        // A glyph may reach past its advance (the underscore does), so room for
+        // the widest such overhang is left at either end.
+        const int overhang = std::max({ 0, -metrics.minLeftBearing(), -metrics.minRightBearing() });
+        return metrics.horizontalAdvance(text) + 2 * overhang <= width;
+    };
+    if (fits(WindowGeometry::wordFontPixels))
+        return WindowGeometry::wordFontPixels;
+    // A pattern too wide even at the smallest size is not searched through:
+    // each measurement of a very long pattern takes its time.
+    if (!fits(WindowGeometry::wordFontMinPixels))
+        return WindowGeometry::wordFontMinPixels;
+    // Text grows with its character height, so a search by halves finds the
+    // largest height that fits in a few measurements, even for a very long text.
+    int low = WindowGeometry::wordFontMinPixels;
+    int high = WindowGeometry::wordFontPixels;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
 }
 
 // Where a window's frame has its centre, from the frame's top left corner.
@@ -330,7 +361,13 @@ std::u32string MainWindow::wordText() const
 
 void MainWindow::setWordText(const std::u32string& text)
 {
-    m_word->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    // The whole pattern must show: a pattern too wide for the label at its own
+    // height is shown in a smaller font.
+    QFont font = m_word->font();
+    font.setPixelSize(wordFontPixelsFor(font, shown, m_word->contentsRect().width()));
+    m_word->setFont(font);
+    m_word->setText(shown);
 }
 
 void MainWindow::setTimerEnabled(bool on)

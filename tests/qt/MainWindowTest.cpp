@@ -106,6 +106,9 @@ private slots:
     void informationBoxFitsOnTheScreenWithItsButton();
     void timerTicksEvery100MsWhileOn();
     void wordTextKeepsEveryCharacter();
+    void wordLabelShowsTheWholePatternOfLongWords_data();
+    void wordLabelShowsTheWholePatternOfLongWords();
+    void wordLabelShrinksNoFurtherThanItsSmallestSize();
     void sceneIsShownPixelForPixel();
     void lifecycleHandlersRunAtCreationActivationAndClose();
     void exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn_data();
@@ -704,6 +707,83 @@ void MainWindowTest::wordTextKeepsEveryCharacter()
         f.window.setWordText(text);
         QVERIFY(f.window.wordText() == text);
     }
+}
+
+// The columns of the label where its navy text has left ink, first and last.
+std::pair<int, int> inkColumns(QWidget* label)
+{
+    const QImage image = grabbed(label);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            // Navy blended into the grey background stays bluer than it is red.
+            const QRgb pixel = image.pixel(x, y);
+            if (qBlue(pixel) - qRed(pixel) > 40) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return { first, last };
+}
+
+std::u32string pattern(std::u32string_view places)
+{
+    std::u32string text;
+    for (const char32_t c : places) {
+        text += c;
+        text += U' ';
+    }
+    return text;
+}
+
+void MainWindowTest::wordLabelShowsTheWholePatternOfLongWords_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QChar>("place");
+    QTest::addColumn<bool>("fullSize");
+    QTest::newRow("eight hidden places") << 8 << QChar(u'_') << true;
+    QTest::newRow("eight letters m") << 8 << QChar(u'm') << true;
+    QTest::newRow("34 hidden places") << 34 << QChar(u'_') << false;
+    QTest::newRow("60 hidden places") << 60 << QChar(u'_') << false;
+    QTest::newRow("60 letters m") << 60 << QChar(u'm') << false;
+    QTest::newRow("60 letters w") << 60 << QChar(u'w') << false;
+}
+
+void MainWindowTest::wordLabelShowsTheWholePatternOfLongWords()
+{
+    QFETCH(int, length);
+    QFETCH(QChar, place);
+    QFETCH(bool, fullSize);
+    Fixture f;
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    f.window.setWordText(pattern(std::u32string(static_cast<std::size_t>(length), place.unicode())));
+    // The font shrinks only for a pattern that would not fit at 29 pixels.
+    QCOMPARE(word->font().pixelSize() == 29, fullSize);
+    QCOMPARE(word->font().family(), QStringLiteral("Comic Sans MS"));
+    QVERIFY(word->font().bold());
+    // A clipped pattern leaves ink in the label's first and last columns.
+    const auto [first, last] = inkColumns(word);
+    QVERIFY2(first > 0 && last < word->width() - 1,
+        qPrintable(QStringLiteral("ink from column %1 to %2 of %3").arg(first).arg(last).arg(word->width())));
+    // Both ends of the pattern show: it is centred, so its ink stands about
+    // equally far from either edge.
+    QVERIFY2(std::abs(first - (word->width() - 1 - last)) < word->width() / 8,
+        qPrintable(QStringLiteral("ink from column %1 to %2").arg(first).arg(last)));
+
+    // The next, short word is shown at the full size again.
+    f.window.setWordText(pattern(U"_____"));
+    QCOMPARE(word->font().pixelSize(), 29);
+}
+
+void MainWindowTest::wordLabelShrinksNoFurtherThanItsSmallestSize()
+{
+    Fixture f;
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    const std::u32string text = pattern(std::u32string(5000, U'_'));
+    f.window.setWordText(text);
+    QCOMPARE(word->font().pixelSize(), 6);
+    QVERIFY(f.window.wordText() == text);
 }
 
 void MainWindowTest::sceneIsShownPixelForPixel()
