@@ -4,6 +4,7 @@
 // current folder is the root of the page's in-memory file system, where the
 // script puts the page's wlist.txt, when it has one, before it starts.
 
+#include "game/HelpFile.h"
 #include "game/TfMain.h"
 #include "platform/web/WebAudioOutput.h"
 #include "platform/web/WebMessageBox.h"
@@ -11,6 +12,7 @@
 #include "services/ApplicationObject.h"
 #include "services/ErrorReport.h"
 #include "services/Random.h"
+#include "services/SystemMessageBox.h"
 #include "sound/Wave.h"
 #include "tables/TableModule.h"
 
@@ -23,6 +25,8 @@
 using namespace kelvaro;
 
 EM_JS(void, kelvaroPageOpenHelpFile, (int context), { Module.kelvaroPage.openHelpFile(context); });
+EM_JS(void, kelvaroPageShowHelp, (const char* text, int context),
+    { Module.kelvaroPage.showHelp(UTF8ToString(text), context); });
 
 namespace {
 
@@ -120,6 +124,19 @@ EMSCRIPTEN_KEEPALIVE void kelvaro_about()
 EMSCRIPTEN_KEEPALIVE void kelvaro_exit()
 {
     guarded([](TfMain& f) { f.Exit1Click(); });
+}
+
+// The page has put the help file, when it has one, into the current folder:
+// it is read with the desktop's rules and shown, or refused in a warning box.
+EMSCRIPTEN_KEEPALIVE void kelvaro_help_file_ready(int context)
+{
+    const std::string& name = applicationObject().helpFile();
+    try {
+        kelvaroPageShowHelp(HelpFile::read(name).c_str(), context);
+    } catch (const EHelpFileRefused& refused) {
+        systemMessageBox().show("The help file \"" + name + "\" cannot be shown: " + refused.message() + ".",
+            "Warning", MessageBoxStyle::ok | MessageBoxStyle::iconExclamation);
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE void kelvaro_box_closed()

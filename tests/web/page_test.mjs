@@ -33,12 +33,18 @@ fs.writeFileSync(path.join(scratch, "wlist.txt"), word + "\n");
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 const served = [];
 let wordList = Buffer.from(word + "\n");
+// Files served in place of the page's own.
+const overrides = new Map();
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "") || "index.html";
   served.push(name);
   if (name === "wlist.txt") {
     if (wordList === null) response.writeHead(404).end();
     else response.writeHead(200, { "Content-Type": "text/plain" }).end(wordList);
+    return;
+  }
+  if (overrides.has(name)) {
+    response.writeHead(200, { "Content-Type": "text/html" }).end(overrides.get(name));
     return;
   }
   const file = path.join(siteDir, name);
@@ -286,6 +292,22 @@ try {
     check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
       `the box names the file and the limit (${JSON.stringify(text)})`);
     equal(await wordText(page), "Kelvaro", "no game starts");
+    await page.close();
+  }
+
+  // A help file beyond the desktop's limits is refused in a warning box.
+  {
+    wordList = Buffer.from(word + "\n");
+    overrides.set("Kelvaro.HLP", Buffer.alloc(40 * 1024, "x"));
+    const page = await openPage("");
+    await page.keyboard.press("F1");
+    await page.waitForFunction(() => document.querySelector("#MessageBox").open, { timeout: 10000 });
+    equal(await page.$eval("#MessageBox .caption", (c) => c.textContent), "Warning", "a refused help file gives a warning");
+    const text = await boxText(page, "MessageBox");
+    check(text.startsWith('The help file "Kelvaro.HLP" cannot be shown: ') && text.endsWith("."),
+      `the warning says why (${JSON.stringify(text)})`);
+    equal(await page.$eval("#HelpWindow", (h) => h.open), false, "and no help window opens");
+    overrides.clear();
     await page.close();
   }
 

@@ -10,6 +10,7 @@
   const timerIntervalMs = 100;
   const helpFile = "Kelvaro.HLP";
   const wordFile = "wlist.txt";
+  const helpPolicy = '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">';
 
   const $ = (id) => document.getElementById(id);
   const css = (color) => "#" + (color & 0xffffff).toString(16).padStart(6, "0");
@@ -194,8 +195,23 @@
       return true;
     }
 
-    // Help opens the help file at its context's anchor.
+    // Help: the page's help file goes into the game's file system once, where
+    // the game reads it with the desktop's rules and hands it to showHelp.
     openHelpFile(context) {
+      if (!this.helpFile) {
+        this.helpFile = fetch(helpFile, { cache: "no-store" })
+          .then((r) => (r.ok ? r.arrayBuffer() : null))
+          .catch(() => null)
+          .then((bytes) => {
+            if (bytes) this.game.FS.writeFile(helpFile, new Uint8Array(bytes));
+          });
+      }
+      this.helpFile.then(() => this.game._kelvaro_help_file_ready(context));
+    }
+
+    // The help opens at its context's anchor. It is shown in a sandbox that
+    // runs no script and, by its content policy, loads nothing it refers to.
+    showHelp(text, context) {
       const help = $("HelpWindow");
       const frame = help.querySelector("iframe");
       const anchor = "context-" + context;
@@ -204,18 +220,10 @@
         if (target) target.scrollIntoView();
       };
       if (!help.open) help.showModal();
-      if (this.helpText !== undefined) return show();
-      fetch(helpFile)
-        .then((r) => (r.ok ? r.text() : Promise.reject(new Error(r.status + " " + r.statusText))))
-        .then((text) => {
-          this.helpText = text;
-          frame.onload = show;
-          frame.srcdoc = text;
-        })
-        .catch((error) => {
-          help.close();
-          this.showBox("Cannot open the help file " + helpFile + ": " + error.message, "Kelvaro");
-        });
+      if (this.helpText === text) return show();
+      this.helpText = text;
+      frame.onload = show;
+      frame.srcdoc = helpPolicy + text;
     }
 
     close() {
