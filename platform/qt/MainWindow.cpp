@@ -3,7 +3,6 @@
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/MainWindowEvents.h"
-#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SceneView.h"
 #include "platform/qt/WindowGeometry.h"
 
@@ -104,9 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(title);
-    const QIcon icon = programIcon();
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    // The window shows the application's icon, which main sets once.
     buildControls();
     buildMenu();
     m_timer = new QTimer(this);
