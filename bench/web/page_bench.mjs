@@ -75,15 +75,22 @@ try {
   const page = await browser.newPage();
   await page.goto(`${origin}/index.html?seed=7&timer=manual`);
   await page.evaluate(() => window.kelvaroReady);
+  // A tick that shows a new frame composes and uploads it; a tick whose scene
+  // equals the last one presents nothing. Wrong letters keep the cage moving.
   const ticks = await page.evaluate(() => {
-    const times = [];
-    for (let i = 0; i < 1000; ++i) {
+    const shown = [];
+    const idle = [];
+    const wrong = "QJXZVKWY";
+    for (let i = 0; i < 2000; ++i) {
+      if (i % 200 === 0) kelvaroPage.game._kelvaro_new_game();
+      if (i % 200 < wrong.length * 10 && i % 10 === 0) kelvaroPage.game._kelvaro_tile(wrong.charCodeAt((i % 200) / 10) - 63);
+      const before = kelvaroPage.presented;
       const t0 = performance.now();
       kelvaroPage.tick(1);
-      times.push(performance.now() - t0);
-      if (i % 300 === 299) kelvaroPage.game._kelvaro_new_game();
+      const t = performance.now() - t0;
+      (kelvaroPage.presented > before ? shown : idle).push(t);
     }
-    return times;
+    return { shown, idle };
   });
   await page.close();
 
@@ -91,7 +98,9 @@ try {
   console.log(`navigation to painted canvas, blank page:          median ${f(median(empty))} ms over ${runs} runs`);
   console.log(`navigation to the start's present, Kelvaro:         median ${f(median(start))} ms`);
   console.log(`navigation to the first ticked scene, Kelvaro:      median ${f(median(scene))} ms`);
-  console.log(`one tick (compose + canvas upload), 1000 ticks:     median ${median(ticks).toFixed(3)} ms, max ${Math.max(...ticks).toFixed(3)} ms`);
+  const t = (list) => `median ${median(list).toFixed(3)} ms, max ${Math.max(...list).toFixed(3)} ms over ${list.length}`;
+  console.log(`a tick with a new frame (compose + canvas upload):  ${t(ticks.shown)}`);
+  console.log(`a tick with an unchanged scene:                     ${t(ticks.idle)}`);
 } finally {
   await browser.close();
   server.close();
