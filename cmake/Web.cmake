@@ -25,14 +25,6 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} --no-experime
 # system, which node reaches only through NODERAWFS.
 set(KELVARO_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 
-if(KELVARO_BUILD_TESTS OR KELVARO_FUZZ)
-  # No GoogleTest is packaged for wasm: it is built here from Debian's sources,
-  # which define the same GTest:: targets as the installed package.
-  set(KELVARO_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, for the wasm build")
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(${KELVARO_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-endif()
-
 # Test cases that only the native builds can run, by suite: "suite: pattern # reason".
 file(STRINGS ${PROJECT_SOURCE_DIR}/tests/web-native-only.txt kelvaro_web_native_only REGEX "^[a-z_]+:")
 

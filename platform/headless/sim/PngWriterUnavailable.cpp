@@ -1,12 +1,12 @@
-// The PNG writer of builds without libpng (the emscripten build of the test
-// suites): every frame file is refused with an error that says why.
+// The PNG writer of a build without libpng (the Windows and the emscripten
+// builds): a frame cannot be written, and the script is told so.
 #include "platform/headless/sim/PngWriter.h"
 
 namespace kelvaro {
 
 void writePng(const std::filesystem::path& file, const Bitmap32&)
 {
-    throw PngWriteError("Cannot write " + file.string() + ": this build has no PNG writer");
+    throw PngWriteError("Cannot write " + file.string() + ": this program is built without PNG output");
 }
 
 } // namespace kelvaro
