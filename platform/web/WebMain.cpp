@@ -1,0 +1,171 @@
+// The page's program. The modules start in the desktop's order, and the page's
+// script calls the entry points below as its events happen; the page never
+// ends, so the modules are never stopped. There is no program folder: the
+// current folder is the root of the page's in-memory file system, where the
+// script puts the page's wlist.txt, when it has one, before it starts.
+
+#include "game/HelpFile.h"
+#include "game/TfMain.h"
+#include "game/WindowLayout.h"
+#include "platform/web/WebAudioOutput.h"
+#include "platform/web/WebMessageBox.h"
+#include "platform/web/WebWindow.h"
+#include "services/ApplicationObject.h"
+#include "services/ErrorReport.h"
+#include "services/Random.h"
+#include "services/SystemMessageBox.h"
+#include "sound/Wave.h"
+#include "tables/TableModule.h"
+
+#include <emscripten.h>
+
+#include <exception>
+#include <memory>
+
+using namespace kelvaro;
+
+EM_JS(void, kelvaroPageOpenHelpFile, (int context), { Module.kelvaroPage.openHelpFile(context); });
+EM_JS(void, kelvaroPageShowHelp, (const char* text, int context),
+    { Module.kelvaroPage.showHelp(UTF8ToString(text), context); });
+
+namespace {
+
+const char* const applicationTitle = "Kelvaro";
+const char* const helpFileName = "Kelvaro.HLP";
+
+struct Program {
+    WebMessageBox box;
+    WebAudioOutput audio;
+    WebWindow window;
+    std::unique_ptr<TfMain> form;
+};
+
+Program& program()
+{
+    static Program p;
+    return p;
+}
+
+} // namespace
+
+extern "C" {
+
+// hasSeed: the page was asked for a fixed seed (its "seed" parameter), which
+// then replaces the clock at every seeding, as kelvaro-sim's --seed does.
+EMSCRIPTEN_KEEPALIVE void kelvaro_start(int hasSeed, unsigned seed)
+{
+    Program& p = program();
+    try {
+        if (hasSeed != 0)
+            setFixedSeed(seed);
+        // The start-up environment's seeding; the window seeds again when first activated.
+        seedFromClock();
+        installSystemMessageBox(&p.box);
+        installAudioOutput(&p.audio);
+        InstallExceptionHandler();
+        InitTableModule();
+        InitWaveModule();
+        applicationObject().setTitle(applicationTitle);
+        applicationObject().setHelpFile(helpFileName);
+        applicationObject().setHelpHandler([](int context) { kelvaroPageOpenHelpFile(context); });
+        p.form = std::make_unique<TfMain>(p.window);
+        p.form->FormCreate();
+    } catch (...) {
+        applicationObject().handleException(&p.window, std::current_exception());
+        p.form.reset();
+        return;
+    }
+    // Only a form that was created hears the page's events.
+    p.window.attach(p.form.get());
+    p.window.deliver([](WindowEvents& e) { e.FormActivate(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_tile(int n)
+{
+    program().window.deliver([n](WindowEvents& e) { e.PanelClick(n); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_tick()
+{
+    program().window.deliver([](WindowEvents& e) { e.Timer1Timer(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_new_game()
+{
+    program().window.deliver([](WindowEvents& e) { e.NewClick(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_sound()
+{
+    program().window.deliver([](WindowEvents& e) { e.SoundClick(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_help_topics()
+{
+    program().window.deliver([](WindowEvents& e) { e.HelpTopicsClick(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_about()
+{
+    program().window.deliver([](WindowEvents& e) { e.AboutClick(); });
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_exit()
+{
+    program().window.deliver([](WindowEvents& e) { e.Exit1Click(); });
+}
+
+// The page has put the help file, when it has one, into the current folder:
+// it is read with the desktop's rules and shown, or refused in a warning box.
+EMSCRIPTEN_KEEPALIVE void kelvaro_help_file_ready(int context)
+{
+    const std::string& name = applicationObject().helpFile();
+    try {
+        kelvaroPageShowHelp(HelpFile::read(name).c_str(), context);
+    } catch (const EHelpFileRefused& refused) {
+        systemMessageBox().show("The help file \"" + name + "\" cannot be shown: " + refused.message() + ".",
+            "Warning", MessageBoxStyle::ok | MessageBoxStyle::iconExclamation);
+    }
+}
+
+// The window's layout as the core has it (game/WindowLayout.h), read by the
+// page's script when it builds the tiles, so that no figure is written twice.
+EMSCRIPTEN_KEEPALIVE int kelvaro_first_tile()
+{
+    return WindowLayout::firstTile;
+}
+
+EMSCRIPTEN_KEEPALIVE int kelvaro_last_tile()
+{
+    return WindowLayout::lastTile;
+}
+
+// What the script needs of tile n: 0 left, 1 top, 2 width, 3 height, 4 its letter.
+EMSCRIPTEN_KEEPALIVE int kelvaro_tile_layout(int n, int what)
+{
+    const WindowLayout::Rect r = WindowLayout::tile(n);
+    switch (what) {
+    case 0:
+        return r.left;
+    case 1:
+        return r.top;
+    case 2:
+        return r.width;
+    case 3:
+        return r.height;
+    default:
+        return static_cast<int>(scene::tileLetter(n));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE int kelvaro_timer_interval_ms()
+{
+    return WindowLayout::timerIntervalMs;
+}
+
+EMSCRIPTEN_KEEPALIVE void kelvaro_box_closed()
+{
+    program().window.boxClosed();
+}
+
+} // extern "C"
