@@ -3,6 +3,7 @@
 #include "assets/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
+#include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "game/WaveBank.h"
 #include "services/Random.h"
@@ -201,6 +202,7 @@ void TfMain::StartGame()
 
     PresentWorkImage();
     m_window.setTimerEnabled(true);
+    describeScene();
 }
 
 void TfMain::GuessLetter(int n)
@@ -255,6 +257,7 @@ void TfMain::GuessLetter(int n)
         EndCountdown = winCountdown;
         WordFound = true;
     }
+    describeScene();
 }
 
 void TfMain::DrawScene()
@@ -352,6 +355,16 @@ void TfMain::Timer1Timer()
         ActorY = escapedActorY;
         EndCountdown = lossCountdown;
     }
+    describeScene();
+}
+
+void TfMain::describeScene()
+{
+    std::string text = sceneDescription(ActorIndex, WizardIndex, WordFound, CageTargetY);
+    if (text == m_sceneDescription)
+        return;
+    m_sceneDescription = std::move(text);
+    m_window.sceneDescribed(m_sceneDescription);
 }
 
 void TfMain::ClearWorkImage()

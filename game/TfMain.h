@@ -139,6 +139,8 @@ private:
     void playWave(std::uint16_t index);
     void playWaveNoStop(std::uint16_t index);
     void showEndMessage(const char* heading, const char* indent);
+    // Tells the window what the scene shows, when that has changed.
+    void describeScene();
 
     WindowLayer& m_window;
     const ResourceModule& m_resources;
@@ -147,6 +149,8 @@ private:
     WordList m_words;
     SceneComposer m_work;
     Bitmap32 m_scene;
+    // The scene's description as the window was last told it.
+    std::string m_sceneDescription;
     bool m_activated = false;
     bool m_started = false;
     // How many of the five sounds the bank holds; a sound is played only if added.
