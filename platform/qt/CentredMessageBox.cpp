@@ -1,5 +1,7 @@
 #include "platform/qt/CentredMessageBox.h"
 
+#include "platform/qt/accessibility/AlertRole.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@ CentredMessageBox::CentredMessageBox(Icon icon, const QString& caption, const QS
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
+    markAsAlert(*this, text);
 }
 
 void CentredMessageBox::showEvent(QShowEvent* event)

@@ -6,6 +6,9 @@
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SceneView.h"
 #include "platform/qt/WindowGeometry.h"
+#include "platform/qt/accessibility/AccessibleInterfaces.h"
+#include "platform/qt/accessibility/ReadablePalette.h"
+#include "platform/qt/accessibility/WindowAccessibility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,12 +74,14 @@ QString plainLines(const std::string& utf8)
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(title);
     const QIcon icon = programIcon();
     if (!icon.isNull())
         setWindowIcon(icon);
     buildControls();
+    m_accessibility = std::make_unique<WindowAccessibility>(*this, m_tiles, *m_word, *m_scene);
     buildMenu();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -94,9 +99,8 @@ void MainWindow::buildControls()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    QPalette buttonFace = client->palette();
-    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    client->setPalette(buttonFace);
+    // The game's colours keep the face they were chosen for under any theme.
+    client->setPalette(readablePalette());
     client->setAutoFillBackground(true);
     client->setFont(pixelFont(QStringLiteral("Arial"), WindowGeometry::windowFontPixels));
     client->setFocusPolicy(Qt::NoFocus);
@@ -288,6 +292,7 @@ char32_t MainWindow::tileCaption(int n) const
 void MainWindow::setTileEnabled(int n, bool enabled)
 {
     tile(n).setEnabled(enabled);
+    m_accessibility->tileChanged(n);
 }
 
 TColor MainWindow::tileCaptionColor(int n) const
@@ -298,6 +303,7 @@ TColor MainWindow::tileCaptionColor(int n) const
 void MainWindow::setTileCaptionColor(int n, TColor color)
 {
     tile(n).setCaptionColor(toQColor(color));
+    m_accessibility->tileChanged(n);
 }
 
 void MainWindow::setTileBevel(int n, Bevel bevel)
@@ -313,6 +319,7 @@ std::u32string MainWindow::wordText() const
 void MainWindow::setWordText(const std::u32string& text)
 {
     m_word->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+    m_accessibility->wordChanged();
 }
 
 void MainWindow::setTimerEnabled(bool on)
@@ -354,6 +361,11 @@ void MainWindow::openHelp(int context)
 void MainWindow::sceneChanged(const Bitmap32& scene)
 {
     m_scene->showScene(scene);
+}
+
+void MainWindow::sceneDescribed(const std::string& text)
+{
+    m_accessibility->sceneDescribed(text);
 }
 
 void MainWindow::closeWindow()

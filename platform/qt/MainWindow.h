@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,7 @@ namespace kelvaro {
 class LetterTile;
 class MainWindowEvents;
 class SceneView;
+class WindowAccessibility;
 
 class MainWindow final : public QMainWindow, public WindowLayer {
     Q_OBJECT
@@ -55,6 +57,7 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene) override;
+    void sceneDescribed(const std::string& text) override;
     void closeWindow() override;
 
 protected:
@@ -78,6 +81,7 @@ private:
     QTimer* m_timer = nullptr;
     QAction* m_sound = nullptr;
     bool m_activationDelivered = false;
+    std::unique_ptr<WindowAccessibility> m_accessibility;
 };
 
 } // namespace kelvaro

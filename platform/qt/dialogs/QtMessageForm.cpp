@@ -1,5 +1,6 @@
 #include "platform/qt/dialogs/QtMessageForm.h"
 
+#include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/QtStandardIcons.h"
 #include "services/DialogImage.h"
 #include "services/DialogLabel.h"
@@ -152,6 +153,7 @@ int QtMessageForm::showModal()
             text->setText(QString::fromStdString(displayTextOf(label->caption())));
             text->setWordWrap(label->wordWrap());
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            markAsAlert(window, text->text());
             widget = text;
         } else if (auto* button = dynamic_cast<PlainButton*>(&control)) {
             // Qt's push buttons share the '&' convention of the captions.

@@ -1,0 +1,63 @@
+#include "platform/qt/accessibility/WindowAccessibility.h"
+
+#include "game/SceneConstants.h"
+#include "game/SpokenText.h"
+#include "platform/qt/LetterTile.h"
+#include "platform/qt/SceneView.h"
+
+#include <QLabel>
+
+namespace kelvaro {
+
+namespace {
+// The toolkit announces every set, so a text that stays is not set again.
+void setName(QWidget& widget, const QString& name)
+{
+    if (widget.accessibleName() != name)
+        widget.setAccessibleName(name);
+}
+
+void setDescription(QWidget& widget, const QString& description)
+{
+    if (widget.accessibleDescription() != description)
+        widget.setAccessibleDescription(description);
+}
+} // namespace
+
+WindowAccessibility::WindowAccessibility(
+    const WindowLayer& window, const Tiles& tiles, QLabel& word, SceneView& scene)
+    : m_window(window)
+    , m_tiles(tiles)
+    , m_word(word)
+    , m_scene(scene)
+{
+    for (int n = scene::firstTile; n <= scene::lastTile; ++n) {
+        const char32_t letter = m_window.tileCaption(n);
+        setName(*m_tiles[static_cast<std::size_t>(n - scene::firstTile)], QString::fromUcs4(&letter, 1));
+        tileChanged(n);
+    }
+    setName(m_scene, QString::fromUtf8(sceneName.data(), static_cast<qsizetype>(sceneName.size())));
+}
+
+void WindowAccessibility::tileChanged(int n)
+{
+    LetterTile& tile = *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
+    const TileState state = tileState(
+        tile.isEnabled(), m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText());
+    setDescription(tile, QString::fromStdString(tileStateText(state)));
+}
+
+void WindowAccessibility::wordChanged()
+{
+    setName(m_word, QString::fromStdString(spokenPattern(m_window.wordText())));
+    // A used tile's state reads the pattern too.
+    for (int n = scene::firstTile; n <= scene::lastTile; ++n)
+        tileChanged(n);
+}
+
+void WindowAccessibility::sceneDescribed(const std::string& text)
+{
+    setDescription(m_scene, QString::fromStdString(text));
+}
+
+} // namespace kelvaro

@@ -1,0 +1,41 @@
+#pragma once
+
+// Keeps what the main window says to a screen reader in step with the game:
+// each tile named by its letter and described by its state, the word label
+// named by the spelt pattern, and the scene described as the game tells it.
+// Every change is announced by the toolkit as a name or description change.
+
+#include <QString>
+#include <array>
+#include <string>
+
+class QLabel;
+
+namespace kelvaro {
+
+class LetterTile;
+class SceneView;
+class WindowLayer;
+
+class WindowAccessibility {
+public:
+    using Tiles = std::array<LetterTile*, 26>;
+
+    // The window's state is read back through its window layer.
+    WindowAccessibility(const WindowLayer& window, const Tiles& tiles, QLabel& word, SceneView& scene);
+
+    // Tile n (2 to 27) was enabled, disabled or given a caption colour.
+    void tileChanged(int n);
+    // The word label was given a new pattern.
+    void wordChanged();
+    // The game describes the scene anew.
+    void sceneDescribed(const std::string& text);
+
+private:
+    const WindowLayer& m_window;
+    Tiles m_tiles;
+    QLabel& m_word;
+    SceneView& m_scene;
+};
+
+} // namespace kelvaro
