@@ -20,6 +20,37 @@ class Reader:
     def __init__(self, pyatspi, process):
         self.pyatspi = pyatspi
         self.pid = process.pid
+        # What the program announced, as a screen reader hears it: (role, name, kind, text).
+        self.heard = []
+        pyatspi.Registry.registerEventListener(self._hear, "object:property-change:accessible-name",
+                                               "object:property-change:accessible-description")
+
+    def _hear(self, event):
+        # The event names its source; the text is read from it as it arrives.
+        source = event.source
+        kind = event.type.split(":")[-1]
+        try:
+            source.clearCache()
+            text = source.name if kind == "accessible-name" else source.description
+            self.heard.append((source.getRole(), source.name, kind, text))
+        except Exception:
+            # A box that has closed in the meantime says nothing more.
+            pass
+
+    def listen(self):
+        """Takes in the announcements that have arrived."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def heard_said(self, role, kind, text):
+        self.listen()
+        return any(heard[0] == role and heard[2:] == (kind, text) for heard in self.heard)
+
+    def wait_heard(self, role, kind, text, timeout=5):
+        wait_until(lambda: self.heard_said(role, kind, text), timeout,
+                   f"the announcement {text!r} of the {kind} of a {role}")
 
     def application(self):
         for app in self.pyatspi.Registry.getDesktop(0):
@@ -109,8 +140,15 @@ def win(reader):
             if c == letter:
                 uncovered[place] = letter
         reader.wait_word(spelt(uncovered))
+        reader.wait_heard(reader.pyatspi.ROLE_LABEL, "accessible-name", spelt(uncovered))
         reader.wait_description(reader.tile(letter.upper()), "in the word", timeout=5)
     reader.wait_description(reader.scene(), "The dragon has turned into a rat", timeout=5)
+    reader.wait_heard(reader.pyatspi.ROLE_IMAGE, "accessible-description", "The dragon has turned into a rat")
+    # A right guess turns its tile red before green; a reader hears only the
+    # outcome, once for each tile.
+    for letter in "QZEBRA":
+        changes = [h for h in reader.heard if h[0] == reader.pyatspi.ROLE_PUSH_BUTTON and h[1] == letter]
+        check(len(changes) == 1, f"the tile {letter} announced {len(changes)} changes for one guess")
     # The message follows 80 ticks after the completing guess.
     alert = reader.alert(timeout=30)
     check(alert.name == "Information", f"the alert is called {alert.name!r}")
@@ -134,6 +172,13 @@ def lose(reader):
     # the message comes 60 ticks after the escape.
     reader.wait_description(scene, "The dragon has escaped", timeout=30)
     reader.wait_description(scene, "The wand has burnt away", timeout=10)
+    # Each change was announced once, not at every tick.
+    reader.listen()
+    said = [text for role, _, kind, text in reader.heard
+            if role == reader.pyatspi.ROLE_IMAGE and kind == "accessible-description"]
+    expected = [f"{count} of 10 wrong letters" for count in range(1, 11)]
+    expected += ["The dragon has escaped", "The wand has burnt away"]
+    check(said[-len(expected):] == expected, f"the scene announced {said}")
     alert = reader.alert(timeout=20)
     text = reader.description(alert)
     check(text == "     Game Over!\nThe Magic Word was:\n\n   ZEBRA", f"the alert says {text!r}")

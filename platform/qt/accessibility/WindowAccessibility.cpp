@@ -6,6 +6,7 @@
 #include "platform/qt/SceneView.h"
 
 #include <QLabel>
+#include <QTimer>
 
 namespace kelvaro {
 
@@ -34,25 +35,45 @@ WindowAccessibility::WindowAccessibility(
     for (int n = scene::firstTile; n <= scene::lastTile; ++n) {
         const char32_t letter = m_window.tileCaption(n);
         setName(*m_tiles[static_cast<std::size_t>(n - scene::firstTile)], QString::fromUcs4(&letter, 1));
-        tileChanged(n);
+        describeTile(n);
     }
     setName(m_scene, QString::fromUtf8(sceneName.data(), static_cast<qsizetype>(sceneName.size())));
 }
 
-void WindowAccessibility::tileChanged(int n)
+void WindowAccessibility::tileChanged(int)
+{
+    scheduleRefresh();
+}
+
+void WindowAccessibility::wordChanged()
+{
+    m_patternShown = true;
+    scheduleRefresh();
+}
+
+void WindowAccessibility::scheduleRefresh()
+{
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    QTimer::singleShot(0, &m_word, [this] { refresh(); });
+}
+
+void WindowAccessibility::refresh()
+{
+    m_refreshPending = false;
+    if (m_patternShown)
+        setName(m_word, QString::fromStdString(spokenPattern(m_window.wordText())));
+    for (int n = scene::firstTile; n <= scene::lastTile; ++n)
+        describeTile(n);
+}
+
+void WindowAccessibility::describeTile(int n)
 {
     LetterTile& tile = *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
     const TileState state = tileState(
         tile.isEnabled(), m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText());
     setDescription(tile, QString::fromStdString(tileStateText(state)));
-}
-
-void WindowAccessibility::wordChanged()
-{
-    setName(m_word, QString::fromStdString(spokenPattern(m_window.wordText())));
-    // A used tile's state reads the pattern too.
-    for (int n = scene::firstTile; n <= scene::lastTile; ++n)
-        tileChanged(n);
 }
 
 void WindowAccessibility::sceneDescribed(const std::string& text)

@@ -4,6 +4,9 @@
 // each tile named by its letter and described by its state, the word label
 // named by the spelt pattern, and the scene described as the game tells it.
 // Every change is announced by the toolkit as a name or description change.
+// The texts are brought up to date once the event that changed the window is
+// done: a right guess turns its tile red and then green, and a reader should
+// hear only "in the word".
 
 #include <QString>
 #include <array>
@@ -32,10 +35,19 @@ public:
     void sceneDescribed(const std::string& text);
 
 private:
+    // Brings every text up to date, from the event loop.
+    void scheduleRefresh();
+    void refresh();
+    void describeTile(int n);
+
     const WindowLayer& m_window;
     Tiles m_tiles;
     QLabel& m_word;
     SceneView& m_scene;
+    bool m_refreshPending = false;
+    // The label holds its design-time caption, read as it stands, until the
+    // first game gives it a pattern.
+    bool m_patternShown = false;
 };
 
 } // namespace kelvaro
