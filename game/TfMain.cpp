@@ -144,6 +144,11 @@ void TfMain::AboutClick()
 
 void TfMain::PanelClick(int n)
 {
+    // Before the start-up sequence has run to its end there is no game to guess
+    // in: no word drawn, no scene and perhaps no sounds, so a click does nothing
+    // (it neither colours the tile nor reaches the word list or the sound bank).
+    if (!m_started)
+        return;
     if (n >= firstTile && n <= lastTile)
         GuessLetter(n);
 }

@@ -20,6 +20,8 @@ max_len_of() {
     bmp_read) echo 16384 ;;
     riff_wave) echo 8192 ;;
     wordlist_parse) echo 16384 ;;
+    # The help file's markup: as long as the longest help file that is read.
+    help_markup) echo 32768 ;;
     *) echo "no input limit set for fuzz target $1" >&2; return 1 ;;
   esac
 }

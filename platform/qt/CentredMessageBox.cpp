@@ -1,16 +1,50 @@
 #include "platform/qt/CentredMessageBox.h"
 
 #include "platform/qt/accessibility/AlertRole.h"
+#include "platform/qt/dialogs/MessageCopy.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace kelvaro {
 
+namespace {
+const QString ellipsis = QStringLiteral("\u2026");
+
+// The label that shows the box's text; the toolkit names it so.
+const QLabel* textLabelOf(const QMessageBox& box)
+{
+    return box.findChild<const QLabel*>(QStringLiteral("qt_msgbox_label"));
+}
+
+// The text with every line no wider than maxWidth pixels (a longer one keeps
+// its beginning and end around an ellipsis) and at most maxLines lines (the
+// first ones, an ellipsis line, and the last one).
+QString shortened(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxLines)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (metrics.horizontalAdvance(line) > maxWidth)
+            line = metrics.elidedText(line, Qt::ElideMiddle, maxWidth);
+    }
+    maxLines = std::max(maxLines, 3);
+    if (lines.size() > maxLines) {
+        const QString last = lines.back();
+        lines = lines.mid(0, maxLines - 2);
+        lines << ellipsis << last;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
 CentredMessageBox::CentredMessageBox(Icon icon, const QString& caption, const QString& text, QWidget* parent)
     : QMessageBox(icon, caption, text, QMessageBox::Ok, parent)
+    , m_message(text)
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
@@ -19,22 +53,41 @@ CentredMessageBox::CentredMessageBox(Icon icon, const QString& caption, const QS
 
 void CentredMessageBox::showEvent(QShowEvent* event)
 {
+    // The box takes its size from its text here.
     QMessageBox::showEvent(event);
+    const QScreen* where = screen();
+    if (where == nullptr)
+        return;
+    fitInto(where->availableGeometry());
     // The frame's size is known by now; its centre goes to the screen's.
-    if (const QScreen* where = screen()) {
-        const QRect frame = frameGeometry();
-        move(where->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    const QRect frame = frameGeometry();
+    QPoint topLeft = where->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
+    const QRect area = where->availableGeometry();
+    topLeft.setX(
+        std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
+    topLeft.setY(
+        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+    move(topLeft);
+}
+
+void CentredMessageBox::fitInto(const QRect& area)
+{
+    const QLabel* label = textLabelOf(*this);
+    if (label == nullptr || area.contains(QRect(area.topLeft(), frameGeometry().size())))
+        return;
+    const QFontMetrics metrics(label->font());
+    // What the box needs besides its text: title bar, icon, margins, the button.
+    const int around = frameGeometry().height() - label->height();
+    const int maxLines = (area.height() - around) / std::max(1, metrics.lineSpacing());
+    // A third of the screen leaves room for the icon and the margins beside
+    // the text, so that no shortened line wraps again.
+    setText(shortened(m_message, metrics, area.width() / 3, maxLines));
 }
 
 void CentredMessageBox::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Copy)) {
-        QGuiApplication::clipboard()->setText(text());
-        event->accept();
-        return;
-    }
-    QMessageBox::keyPressEvent(event);
+    if (!copyMessageOnCopyKey(*event, m_message))
+        QMessageBox::keyPressEvent(event);
 }
 
 } // namespace kelvaro

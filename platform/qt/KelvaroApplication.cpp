@@ -1,11 +1,39 @@
 #include "platform/qt/KelvaroApplication.h"
 
 #include <cstdio>
+#include <string>
 
 namespace kelvaro {
 
-KelvaroApplication::KelvaroApplication(int& argc, char** argv)
-    : QApplication(argc, argv)
+namespace {
+// The command line handed to the toolkit, which keeps a reference to it for
+// the application's whole life; there is one application at a time.
+struct ToolkitCommandLine {
+    int argc = 1;
+    std::string programName;
+    char* argv[2] = { nullptr, nullptr };
+};
+
+ToolkitCommandLine& toolkitCommandLine()
+{
+    static ToolkitCommandLine line;
+    return line;
+}
+
+// Fills the command line with the program's name alone; its argv stays where it is.
+int& programNameOnly(const char* programName)
+{
+    ToolkitCommandLine& line = toolkitCommandLine();
+    line.argc = 1;
+    line.programName = programName != nullptr && *programName != '\0' ? programName : "kelvaro";
+    line.argv[0] = line.programName.data();
+    line.argv[1] = nullptr;
+    return line.argc;
+}
+} // namespace
+
+KelvaroApplication::KelvaroApplication(const char* programName)
+    : QApplication(programNameOnly(programName), toolkitCommandLine().argv)
 {
 }
 

@@ -4,6 +4,10 @@
 // (a click, a menu command, a tick, the window's creation or activation) is
 // caught while the event is dispatched and handed to one exception handler,
 // after which the event loop carries on.
+//
+// The program takes no command-line arguments, and the toolkit's own options
+// (-reverse, -style, -platform and the rest) must not act either: the toolkit
+// is given the program's name and nothing else.
 
 #include <QApplication>
 #include <exception>
@@ -16,7 +20,7 @@ class KelvaroApplication final : public QApplication {
 public:
     using ExceptionHandler = std::function<void(QObject* sender, std::exception_ptr error)>;
 
-    KelvaroApplication(int& argc, char** argv);
+    explicit KelvaroApplication(const char* programName);
 
     // Without a handler, exceptions are written to standard error and dropped.
     void setExceptionHandler(ExceptionHandler handler) { m_handler = std::move(handler); }

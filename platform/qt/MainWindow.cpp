@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+#include <algorithm>
 
 namespace kelvaro {
 
@@ -52,6 +54,35 @@ QFont pixelFont(const QString& family, int pixels)
     font.setBold(true);
     font.setPixelSize(pixels);
     return font;
+}
+
+// The largest character height from wordFontMinPixels up to wordFontPixels at
+// which the text fits the width; the smallest when it fits at none.
+int wordFontPixelsFor(QFont font, const QString& text, int width)
+{
+    const auto fits = [&](int pixels) {
+        font.setPixelSize(pixels);
+        const QFontMetrics metrics(font);
+        // A glyph may reach past its advance (the underscore does), so room for
+        // the widest such overhang is left at either end.
+        const int overhang = std::max({ 0, -metrics.minLeftBearing(), -metrics.minRightBearing() });
+        return metrics.horizontalAdvance(text) + 2 * overhang <= width;
+    };
+    if (fits(WindowGeometry::wordFontPixels))
+        return WindowGeometry::wordFontPixels;
+    // A pattern too wide even at the smallest size is not searched through:
+    // each measurement of a very long pattern takes its time.
+    if (!fits(WindowGeometry::wordFontMinPixels))
+        return WindowGeometry::wordFontMinPixels;
+    // Text grows with its character height, so a search by halves finds the
+    // largest height that fits in a few measurements, even for a very long text.
+    int low = WindowGeometry::wordFontMinPixels;
+    int high = WindowGeometry::wordFontPixels;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        (fits(middle) ? low : high) = middle;
+    }
+    return low;
 }
 
 // Where a window's frame has its centre, from the frame's top left corner.
@@ -217,15 +248,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
         const QAction* entry = menu->activeAction() != nullptr ? menu->activeAction() : menu->menuAction();
         const int context = entry->property("helpContext").toInt();
-        for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
-             open = QApplication::activePopupWidget())
-            open->close();
+        leaveMenus();
         if (m_helpOpener)
             QMetaObject::invokeMethod(
                 this, [this, context] { m_helpOpener(context); }, Qt::QueuedConnection);
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::leaveMenus()
+{
+    // The menus are left the way the player leaves them, by Esc: one Esc for
+    // each open menu, then one for the bar. Closing a menu in any other way
+    // leaves the bar in its keyboard mode, holding the focus, so that Enter and
+    // Space would no longer reach the Exit button.
+    QKeyEvent cancel(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    for (QWidget* open = QApplication::activePopupWidget(); open != nullptr;
+         open = QApplication::activePopupWidget()) {
+        QCoreApplication::sendEvent(open, &cancel);
+        // A popup that takes no Esc is closed outright.
+        if (open == QApplication::activePopupWidget())
+            open->close();
+    }
+    if (QMenuBar* bar = menuBar(); bar->hasFocus() || bar->activeAction() != nullptr) {
+        QKeyEvent leaveBar(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &leaveBar);
+    }
 }
 
 void MainWindow::attach(MainWindowEvents& events)
@@ -318,7 +367,13 @@ std::u32string MainWindow::wordText() const
 
 void MainWindow::setWordText(const std::u32string& text)
 {
-    m_word->setText(QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
+    const QString shown = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    // The whole pattern must show: a pattern too wide for the label at its own
+    // height is shown in a smaller font.
+    QFont font = m_word->font();
+    font.setPixelSize(wordFontPixelsFor(font, shown, m_word->contentsRect().width()));
+    m_word->setFont(font);
+    m_word->setText(shown);
     m_accessibility->wordChanged();
 }
 

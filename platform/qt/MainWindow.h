@@ -69,6 +69,8 @@ private:
     void buildControls();
     void buildMenu();
     LetterTile& tile(int n) const;
+    // Closes every open menu and takes the keyboard back from the menu bar.
+    void leaveMenus();
     // Runs a handler from the event loop, after the current event is done.
     void post(void (MainWindowEvents::*handler)());
 

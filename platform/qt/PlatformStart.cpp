@@ -48,10 +48,10 @@ std::string noDisplayMessage(const std::string& reason)
         + ").\nStart it from a desktop session, or set DISPLAY to a running X server.\n";
 }
 
-std::unique_ptr<KelvaroApplication> startPlatform(int& argc, char** argv)
+std::unique_ptr<KelvaroApplication> startPlatform(const char* programName)
 {
     const QtMessageHandler previous = qInstallMessageHandler(fatalDuringStart);
-    auto application = std::make_unique<KelvaroApplication>(argc, argv);
+    auto application = std::make_unique<KelvaroApplication>(programName);
     qInstallMessageHandler(previous);
     return application;
 }

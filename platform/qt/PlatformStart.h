@@ -17,9 +17,10 @@ inline constexpr int noDisplayExitCode = 2;
 // when a display may be there (the toolkit then has the last word).
 std::string missingDisplayReason();
 
-// Creates the application object. Where the toolkit finds no usable display
+// Creates the application object; the toolkit sees the program's name and
+// none of the command line's arguments. Where the toolkit finds no usable display
 // after all, the process ends with noDisplayExitCode after the message.
-std::unique_ptr<KelvaroApplication> startPlatform(int& argc, char** argv);
+std::unique_ptr<KelvaroApplication> startPlatform(const char* programName);
 
 // The message written to standard error when no display can be had.
 std::string noDisplayMessage(const std::string& reason);

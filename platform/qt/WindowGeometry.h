@@ -39,6 +39,9 @@ constexpr QRect tile(int n)
 inline constexpr int windowFontPixels = 13;
 inline constexpr int tileFontPixels = 16;
 inline constexpr int wordFontPixels = 29;
+// The word label shrinks its font for a pattern too wide to show whole at
+// wordFontPixels, but not below this size, where the letters stop being legible.
+inline constexpr int wordFontMinPixels = 6;
 
 inline constexpr int timerIntervalMs = 100;
 

@@ -3,6 +3,7 @@
 // modules stop in exactly the reverse order.
 
 #include "game/TfMain.h"
+#include "platform/qt/ApplicationErrorReport.h"
 #include "platform/qt/HelpViewer.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/MainWindow.h"
@@ -30,7 +31,6 @@ namespace {
 const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
 const char* const desktopEntryName = "org.kelvaro.Kelvaro";
-constexpr int mainBlockFailureExitCode = 1;
 
 // What the platform module holds: the application object and the services the
 // rest of the program reaches through the core's interfaces.
@@ -40,9 +40,9 @@ struct Platform {
     std::unique_ptr<QtAudioOutput> audio;
 };
 
-void startPlatformModule(Platform& platform, int& argc, char** argv)
+void startPlatformModule(Platform& platform, const char* programName)
 {
-    platform.application = startPlatform(argc, argv);
+    platform.application = startPlatform(programName);
     platform.application->setApplicationName(QString::fromUtf8(applicationTitle));
     // The desktop entry the program is launched by, and the icon its boxes show.
     platform.application->setDesktopFileName(QString::fromUtf8(desktopEntryName));
@@ -72,6 +72,7 @@ int runMainBlock(KelvaroApplication& application)
     applicationObject().setHelpHandler([&help](int context) { help.open(context); });
 
     MainWindow window;
+    help.setCompanion(&window);
     window.setHelpOpener([](int context) { applicationObject().showHelp(context); });
     TfMain fMain(window);
     TfMainEvents events(fMain);
@@ -85,7 +86,8 @@ int runMainBlock(KelvaroApplication& application)
 
 } // namespace
 
-int main(int argc, char** argv)
+// The program takes no arguments; the toolkit sees only the program's name.
+int main(int /*argc*/, char** argv)
 {
     if (const std::string reason = missingDisplayReason(); !reason.empty()) {
         std::fputs(noDisplayMessage(reason).c_str(), stderr);
@@ -98,8 +100,7 @@ int main(int argc, char** argv)
 
     ModuleOrder modules;
     modules.add(
-        "platform", [&] { startPlatformModule(platform, argc, argv); },
-        [&] { stopPlatformModule(platform); });
+        "platform", [&] { startPlatformModule(platform, argv[0]); }, [&] { stopPlatformModule(platform); });
     modules.add("start-up environment", InitEnvironment);
     modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);
     modules.add("stored objects");
@@ -107,10 +108,8 @@ int main(int argc, char** argv)
     modules.add("sound bank", InitWaveModule, DoneWaveModule);
     modules.add("main window");
 
-    try {
-        return modules.run([&] { return runMainBlock(*platform.application); });
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "Kelvaro stopped: %s\n", failure.what());
-        return mainBlockFailureExitCode;
-    }
+    // An error that leaves the main block is shown in the platform's own box
+    // while the platform still stands; the modules then stop as usual.
+    return modules.run(
+        [&] { return runMainBlockReportingErrors([&] { return runMainBlock(*platform.application); }); });
 }

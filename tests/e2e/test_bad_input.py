@@ -133,8 +133,13 @@ def unreadable_list(session):
     screen = session.screenshot()
     check(game.tile_colour_count(screen, "A", GREEN) > 10, "the tiles changed after the failed start-up")
     check(game.tile_colour_count(screen, "A", BLACK) == 0, "a game started after the failed start-up")
+    # Nothing is running, so a tile click does nothing: no red tile, no box.
     game.click_tile("Q")
     time.sleep(0.5)
+    screen = session.screenshot()
+    check(game.tile_colour_count(screen, "Q", RED) == 0 and game.tile_colour_count(screen, "Q", GREEN) > 10,
+          "a tile took a click after the failed start-up")
+    check(not session.windows_named("Error"), "a tile click after the failed start-up reported an error")
     check(game.alive(), "the program ended after the error report")
     game.process.terminate()
 

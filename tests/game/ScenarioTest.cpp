@@ -140,12 +140,12 @@ void expectNothingRuns(FixtureGame& game)
     const std::string state = game.lastState();
     EXPECT_EQ(FixtureGame::field(state, "ticks"), "0");
     EXPECT_EQ(FixtureGame::field(state, "timer"), "false");
-    // The tiles keep their design-time look (enabled, green, raised) but for the
-    // two clicked, which count for nothing.
-    std::string tiles(26, '?');
-    tiles[0] = 'r';
-    tiles[16] = 'r';
-    EXPECT_EQ(FixtureGame::field(state, "tiles"), "\"" + tiles + "\"");
+    // No game is running, so the clicks do nothing: the tiles keep their
+    // design-time look (enabled, green, raised) and the wizard makes no gesture.
+    EXPECT_EQ(FixtureGame::field(state, "tiles"), "\"" + std::string(26, '?') + "\"");
+    for (const int n : { 2, 18 })
+        EXPECT_EQ(game.sim.window().tile(n).captionColor, Colors::green) << "tile " << n;
+    EXPECT_EQ(FixtureGame::field(state, "WizardFrame"), "0");
     EXPECT_EQ(FixtureGame::field(state, "lblWord"), "\"Kelvaro\"");
     EXPECT_EQ(game.soundCalls(callsBefore), Strings {});
     EXPECT_EQ(game.sim.form().sceneImage().width(), 0);

@@ -343,7 +343,7 @@ void AccessibilityTest::everyTextStaysReadable()
 
 int main(int argc, char** argv)
 {
-    KelvaroApplication application(argc, argv);
+    KelvaroApplication application(argv[0]);
     // Every platform's palette is the same here, whatever style the machine prefers.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     AccessibilityTest test;

@@ -173,7 +173,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    KelvaroApplication app(argc, argv);
+    KelvaroApplication app(argv[0]);
     ErrorReportTest test;
     return QTest::qExec(&test, argc, argv);
 }

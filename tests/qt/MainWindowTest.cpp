@@ -99,9 +99,16 @@ private slots:
     void soundEntryLeavesTheCheckMarkToItsHandler();
     void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry_data();
     void f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry();
+    void f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton_data();
+    void f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton();
     void informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen();
+    void informationBoxFitsOnTheScreenWithItsButton_data();
+    void informationBoxFitsOnTheScreenWithItsButton();
     void timerTicksEvery100MsWhileOn();
     void wordTextKeepsEveryCharacter();
+    void wordLabelShowsTheWholePatternOfLongWords_data();
+    void wordLabelShowsTheWholePatternOfLongWords();
+    void wordLabelShrinksNoFurtherThanItsSmallestSize();
     void sceneIsShownPixelForPixel();
     void lifecycleHandlersRunAtCreationActivationAndClose();
     void exceptionFromAHandlerReachesTheReportAndTheWindowGoesOn_data();
@@ -532,6 +539,41 @@ void MainWindowTest::f1InAnOpenMenuAsksForHelpOnTheHighlightedEntry()
     QCOMPARE(f.events.calls, QStringList());
 }
 
+void MainWindowTest::f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void MainWindowTest::f1InAMenuOpenedFromTheKeyboardGivesTheKeysBackToTheExitButton()
+{
+    QFETCH(int, key);
+    Fixture f;
+    QList<int> opened;
+    f.window.setHelpOpener([&opened](int c) { opened << c; });
+    // Alt+G opens the Game menu at its first entry; Down moves to Sound.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    auto* game = f.window.findChild<QMenu*>(QStringLiteral("GameMenu"));
+    QTRY_VERIFY(game->isVisible());
+    QTest::keyClick(game, Qt::Key_Down);
+    QCOMPARE(game->activeAction(), f.window.findChild<QAction*>(QStringLiteral("Sound")));
+    QTest::keyClick(game, Qt::Key_F1);
+    QTRY_COMPARE(opened, QList<int> { 5000 });
+    QTRY_VERIFY(!game->isVisible());
+
+    // The menu bar has let the keyboard go: the button has it again and the key presses it.
+    // The player comes back to the window (from the help viewer, say).
+    auto* exit = f.child<QPushButton>(QStringLiteral("btnExit"));
+    f.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QTRY_COMPARE(QApplication::focusWidget(), exit);
+    QTest::qWait(50);
+    f.events.calls.clear();
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QTRY_COMPARE(f.events.calls, QStringList { QStringLiteral("btnExitClick") });
+}
+
 void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnTheScreen()
 {
     Fixture f;
@@ -571,6 +613,76 @@ void MainWindowTest::informationBoxIsCaptionedWithIconAndOneOkButtonCentredOnThe
     QCOMPARE(seen.copied, seen.text);
 }
 
+void MainWindowTest::informationBoxFitsOnTheScreenWithItsButton_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened");
+    const QString won = QStringLiteral("    Congratulations!\nYou found the Magic Word:\n\n     ");
+    QTest::newRow("an ordinary word") << won + QStringLiteral("ZEBRA") << false;
+    QTest::newRow("a 60-letter word") << won + QString(60, QLatin1Char('W')) << false;
+    QTest::newRow("a 100,000-letter word") << won + QString(100000, QLatin1Char('Z')) << true;
+    QStringList many;
+    for (int i = 1; i <= 2000; ++i)
+        many << QStringLiteral("line %1").arg(i);
+    QTest::newRow("2,000 lines") << many.join(QLatin1Char('\n')) << true;
+}
+
+void MainWindowTest::informationBoxFitsOnTheScreenWithItsButton()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, shortened);
+    Fixture f;
+    struct Seen {
+        QRect frame, area, button;
+        QSize size;
+        bool buttonVisible = false;
+        QString shown, copied;
+    } seen;
+    QTimer::singleShot(200, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        seen.frame = box->frameGeometry();
+        seen.size = box->size();
+        seen.area = box->screen()->availableGeometry();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        seen.button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+        seen.buttonVisible = ok->isVisible();
+        seen.shown = box->text();
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        seen.copied = QGuiApplication::clipboard()->text();
+        ok->click();
+    });
+    f.window.showInformation(text.toStdString());
+    QVERIFY2(seen.area.contains(seen.frame),
+        qPrintable(QStringLiteral("the box is %1x%2 at %3,%4")
+                       .arg(seen.frame.width())
+                       .arg(seen.frame.height())
+                       .arg(seen.frame.x())
+                       .arg(seen.frame.y())));
+    QVERIFY(seen.buttonVisible);
+    QVERIFY(seen.area.contains(seen.button));
+    QCOMPARE(seen.copied, text);
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    if (!shortened) {
+        // Exactly the platform's own box for the same text.
+        QCOMPARE(seen.shown, text);
+        QMessageBox plain(QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok);
+        plain.setTextFormat(Qt::PlainText);
+        plain.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&plain));
+        QCOMPARE(seen.size, plain.size());
+        return;
+    }
+    // The beginning and the end stay in sight around an ellipsis.
+    QVERIFY(seen.shown != text);
+    QVERIFY(seen.shown.contains(QChar(0x2026)));
+    QVERIFY2(seen.shown.startsWith(lines.front()), qPrintable(seen.shown.left(80)));
+    const QString lastLine = seen.shown.split(QLatin1Char('\n')).back();
+    QVERIFY2(lines.back().endsWith(lastLine.mid(lastLine.indexOf(QChar(0x2026)) + 1)), qPrintable(lastLine));
+}
+
 void MainWindowTest::timerTicksEvery100MsWhileOn()
 {
     Fixture f;
@@ -595,6 +707,83 @@ void MainWindowTest::wordTextKeepsEveryCharacter()
         f.window.setWordText(text);
         QVERIFY(f.window.wordText() == text);
     }
+}
+
+// The columns of the label where its navy text has left ink, first and last.
+std::pair<int, int> inkColumns(QWidget* label)
+{
+    const QImage image = grabbed(label);
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            // Navy blended into the grey background stays bluer than it is red.
+            const QRgb pixel = image.pixel(x, y);
+            if (qBlue(pixel) - qRed(pixel) > 40) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    return { first, last };
+}
+
+std::u32string pattern(std::u32string_view places)
+{
+    std::u32string text;
+    for (const char32_t c : places) {
+        text += c;
+        text += U' ';
+    }
+    return text;
+}
+
+void MainWindowTest::wordLabelShowsTheWholePatternOfLongWords_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QChar>("place");
+    QTest::addColumn<bool>("fullSize");
+    QTest::newRow("eight hidden places") << 8 << QChar(u'_') << true;
+    QTest::newRow("eight letters m") << 8 << QChar(u'm') << true;
+    QTest::newRow("34 hidden places") << 34 << QChar(u'_') << false;
+    QTest::newRow("60 hidden places") << 60 << QChar(u'_') << false;
+    QTest::newRow("60 letters m") << 60 << QChar(u'm') << false;
+    QTest::newRow("60 letters w") << 60 << QChar(u'w') << false;
+}
+
+void MainWindowTest::wordLabelShowsTheWholePatternOfLongWords()
+{
+    QFETCH(int, length);
+    QFETCH(QChar, place);
+    QFETCH(bool, fullSize);
+    Fixture f;
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    f.window.setWordText(pattern(std::u32string(static_cast<std::size_t>(length), place.unicode())));
+    // The font shrinks only for a pattern that would not fit at 29 pixels.
+    QCOMPARE(word->font().pixelSize() == 29, fullSize);
+    QCOMPARE(word->font().family(), QStringLiteral("Comic Sans MS"));
+    QVERIFY(word->font().bold());
+    // A clipped pattern leaves ink in the label's first and last columns.
+    const auto [first, last] = inkColumns(word);
+    QVERIFY2(first > 0 && last < word->width() - 1,
+        qPrintable(QStringLiteral("ink from column %1 to %2 of %3").arg(first).arg(last).arg(word->width())));
+    // Both ends of the pattern show: it is centred, so its ink stands about
+    // equally far from either edge.
+    QVERIFY2(std::abs(first - (word->width() - 1 - last)) < word->width() / 8,
+        qPrintable(QStringLiteral("ink from column %1 to %2").arg(first).arg(last)));
+
+    // The next, short word is shown at the full size again.
+    f.window.setWordText(pattern(U"_____"));
+    QCOMPARE(word->font().pixelSize(), 29);
+}
+
+void MainWindowTest::wordLabelShrinksNoFurtherThanItsSmallestSize()
+{
+    Fixture f;
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    const std::u32string text = pattern(std::u32string(5000, U'_'));
+    f.window.setWordText(text);
+    QCOMPARE(word->font().pixelSize(), 6);
+    QVERIFY(f.window.wordText() == text);
 }
 
 void MainWindowTest::sceneIsShownPixelForPixel()
@@ -715,7 +904,7 @@ void MainWindowTest::exceptionDuringCreationReachesTheReport()
 
 int main(int argc, char** argv)
 {
-    KelvaroApplication app(argc, argv);
+    KelvaroApplication app(argv[0]);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -9,6 +9,7 @@
 #include "services/Exceptions.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -96,6 +97,30 @@ void press(QWidget* dialog, Qt::Key key)
 {
     QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
     QTest::keyClick(target, key);
+}
+
+// The first row of a region of a window's picture that differs from the
+// window's background: the top of what is drawn there. -1 when nothing is.
+int firstInkRow(const QImage& picture, const QRect& region)
+{
+    const QRgb background = picture.pixel(1, 1);
+    const QRect inside = region.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (picture.pixel(x, y) != background)
+                return y;
+    return -1;
+}
+
+// How far the text's first line stands below the icon's top in a shown box.
+int textBelowIcon(QWidget* box, QWidget* icon, QWidget* text)
+{
+    const QImage picture = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int iconTop = firstInkRow(picture, icon->geometry());
+    const int textTop = firstInkRow(picture, text->geometry());
+    if (iconTop < 0 || textTop < 0)
+        return -1000;
+    return textTop - iconTop;
 }
 
 class ThrowingFactory final : public DialogFactory {
@@ -392,6 +417,75 @@ private slots:
         QCOMPARE(text, QStringLiteral("Fish & Chips"));
         QCOMPARE(title, QStringLiteral("Error"));
         QCOMPARE(icon, QMessageBox::Critical);
+    }
+
+    void ctrlCCopiesTheMessageAndLeavesTheBoxOpen_data()
+    {
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("report dialog") << false;
+        QTest::newRow("system message box") << true;
+    }
+    void ctrlCCopiesTheMessageAndLeavesTheBoxOpen()
+    {
+        QFETCH(bool, fallback);
+        ThrowingFactory throwing;
+        QtSystemMessageBox systemBox;
+        if (fallback) {
+            installDialogFactory(&throwing);
+            installSystemMessageBox(&systemBox);
+        }
+        QGuiApplication::clipboard()->clear();
+        QString copied;
+        bool openAfterCopy = false;
+        whenModalOpens([&](QWidget* dialog) {
+            QTest::keyClick(
+                dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+            openAfterCopy = dialog->isVisible();
+            press(dialog, Qt::Key_Return);
+        });
+        MessageDialog("Cannot open file Fish & Chips.txt.", "Error", MsgDlgType::Error, { MsgDlgBtn::OK }, 0,
+            0, false, 0);
+        QCOMPARE(copied, QStringLiteral("Cannot open file Fish & Chips.txt."));
+        QVERIFY(openAfterCopy);
+    }
+
+    void iconAndOneLineTextStandAsInTheInformationBox()
+    {
+        const QString text = QStringLiteral("Disk full.");
+        QMessageBox reference(QMessageBox::Critical, QStringLiteral("Error"), text);
+        reference.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&reference));
+        const int expected = textBelowIcon(&reference,
+            reference.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")),
+            reference.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+        reference.hide();
+        QVERIFY(expected > -1000);
+
+        int seen = -1000;
+        QRect image, message;
+        whenModalOpens([&](QWidget* dialog) {
+            auto* icon = dialog->findChild<QLabel*>(QStringLiteral("Image"));
+            auto* label = dialog->findChild<QLabel*>(QStringLiteral("Message"));
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            seen = textBelowIcon(dialog, icon, label);
+            image = icon->geometry();
+            message = label->geometry();
+            press(dialog, Qt::Key_Return);
+        });
+        MessageDialog(text.toStdString(), "Error", MsgDlgType::Error, { MsgDlgBtn::OK }, 0, 0, false, 0);
+        QVERIFY2(std::abs(seen - expected) <= 1,
+            qPrintable(
+                QStringLiteral("the text stands %1 px below the icon's top, the box's %2 px (icon %3,%4 "
+                               "%5x%6, text %7,%8)")
+                    .arg(seen)
+                    .arg(expected)
+                    .arg(image.x())
+                    .arg(image.y())
+                    .arg(image.width())
+                    .arg(image.height())
+                    .arg(message.x())
+                    .arg(message.y())));
     }
 
     void theFallbackBoxAnswersWithTheButtonPressed()

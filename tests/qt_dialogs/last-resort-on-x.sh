@@ -12,23 +12,28 @@ for tool in Xvfb xdotool; do
   fi
 done
 
-display=""
-for n in $(seq 170 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-    display=":$n"
-    break
+# Xvfb picks a free display itself and writes its number to the pipe once it
+# accepts clients, so that no other test's server can take it in between.
+scratch=$(mktemp -d)
+xvfb=""
+cleanup() {
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
   fi
-done
-[ -n "$display" ] || { echo "no free display"; exit 1; }
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-cleanup() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; }
+  rm -rf "$scratch"
+}
 trap cleanup EXIT
-for _ in $(seq 1 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
+mkfifo "$scratch/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+number=$(timeout 20 head -n 1 "$scratch/display")
+if [ -z "$number" ]; then
+  echo "the X server did not start:"
+  cat "$scratch/xvfb.log"
+  exit 1
+fi
+display=":$number"
 
 env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY="$display" "$probe" screen &
 probe_pid=$!

@@ -23,6 +23,20 @@ constexpr int fallbackScreenWidth = 1024;
 // Buttons are never narrower than this.
 constexpr int narrowestButton = 75;
 
+// The size of the type's picture as the style draws it. The style asks for a
+// slot (48 pixels, say) that its pictures need not fill: a 32-pixel picture
+// then takes 32 pixels, so that the picture's top and the text's first line
+// stand as they do in the platform's own message box.
+int iconPictureSize(const QStyle& style, DialogIcon icon)
+{
+    const int slot = style.pixelMetric(QStyle::PM_MessageBoxIconSize);
+    const QIcon picture = dialogIcon(style, icon);
+    if (picture.isNull())
+        return slot;
+    const QSize drawn = picture.actualSize(QSize(slot, slot));
+    return drawn.isEmpty() ? slot : std::max(drawn.width(), drawn.height());
+}
+
 int wrapWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -43,7 +57,7 @@ std::unique_ptr<MessageForm> QtDialogFactory::createMessageDialog(
     const QFontMetrics metricsOfFont(QApplication::font());
     MessageFormMetrics metrics;
     metrics.margin = style.pixelMetric(QStyle::PM_LayoutLeftMargin) + 4;
-    metrics.iconSize = style.pixelMetric(QStyle::PM_MessageBoxIconSize);
+    metrics.iconSize = iconPictureSize(style, iconOf(type));
     metrics.iconTextGap = style.pixelMetric(QStyle::PM_LayoutHorizontalSpacing) + 8;
     metrics.buttonGap = std::max(6, style.pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
 

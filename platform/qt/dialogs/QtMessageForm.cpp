@@ -1,6 +1,7 @@
 #include "platform/qt/dialogs/QtMessageForm.h"
 
 #include "platform/qt/accessibility/AlertRole.h"
+#include "platform/qt/dialogs/MessageCopy.h"
 #include "platform/qt/dialogs/QtStandardIcons.h"
 #include "services/DialogImage.h"
 #include "services/DialogLabel.h"
@@ -50,6 +51,7 @@ public:
     }
 
     void setCancelButton(QPushButton* button) { m_cancelButton = button; }
+    void setMessage(const QString& message) { m_message = message; }
 
     // A click of a widget goes to its control; a modal result other than 0
     // closes the window. A failing click handler closes it too, and
@@ -72,6 +74,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (copyMessageOnCopyKey(*event, m_message))
+            return;
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             // Esc answers the cancel button; without one it does nothing.
             if (m_cancelButton != nullptr && m_cancelButton->isEnabled())
@@ -97,6 +101,8 @@ protected:
 private:
     MessageForm& m_form;
     QPushButton* m_cancelButton = nullptr;
+    // The message as the dialog shows it, for the clipboard.
+    QString m_message;
     std::exception_ptr m_failure;
 };
 
@@ -141,6 +147,7 @@ int QtMessageForm::showModal()
         QWidget* widget = nullptr;
         if (const auto* image = dynamic_cast<const DialogImage*>(&control)) {
             auto* picture = new QLabel(&window);
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             const QIcon icon = dialogIcon(style, image->icon());
             if (!icon.isNull())
                 picture->setPixmap(icon.pixmap(image->bounds().width, image->bounds().height));
@@ -151,6 +158,7 @@ int QtMessageForm::showModal()
             // are resolved here as the caption's own convention says.
             text->setTextFormat(Qt::PlainText);
             text->setText(QString::fromStdString(displayTextOf(label->caption())));
+            window.setMessage(text->text());
             text->setWordWrap(label->wordWrap());
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             markAsAlert(window, text->text());

@@ -1,8 +1,11 @@
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 
+#include "platform/qt/dialogs/MessageCopy.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -58,9 +61,25 @@ bool displayAvailable()
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+// The system's box: its message goes to the clipboard on Ctrl+C.
+class SystemBox final : public QMessageBox {
+public:
+    SystemBox(const QString& caption, const QString& text)
+        : QMessageBox(QMessageBox::Critical, caption, text)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!copyMessageOnCopyKey(*event, text()))
+            QMessageBox::keyPressEvent(event);
+    }
+};
+
 int showInApplication(const std::string& text, const std::string& caption, std::uint32_t style)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text));
+    SystemBox box(QString::fromStdString(caption), QString::fromStdString(text));
     box.setObjectName(QStringLiteral("SystemMessageBox"));
     box.setTextFormat(Qt::PlainText);
     const std::vector<BoxButton> buttons = buttonsFor(style);

@@ -1,0 +1,237 @@
+#include "game/HelpFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <vector>
+
+namespace kelvaro {
+
+namespace {
+
+// Closes the descriptor on every way out.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Elements without content, and elements that a new one of the same kind
+// closes: neither kind can stand inside itself, so neither adds to the nesting.
+constexpr std::array<std::string_view, 22> flatElements
+    = { "area", "base", "br", "col", "dd", "dt", "embed", "hr", "img", "input", "li", "link", "meta",
+          "option", "p", "param", "source", "td", "th", "tr", "track", "wbr" };
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isAsciiLetterOrDigit(char c)
+{
+    return isAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string lowerAscii(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The system's text for an error number, as a clause: "permission denied".
+std::string errorClause(int error)
+{
+    std::string text = std::generic_category().message(error);
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
+}
+
+std::string kindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "no plain file";
+}
+
+[[noreturn]] void refuseKind(const std::filesystem::path& where, mode_t mode)
+{
+    throw EHelpFileRefused(where.string() + " is " + kindOf(mode) + ", not a file");
+}
+
+[[noreturn]] void refuseSize()
+{
+    throw EHelpFileRefused("it is larger than " + std::to_string(HelpFile::maxBytes / 1024)
+        + " KB, the most a help file may hold");
+}
+
+} // namespace
+
+std::string HelpFile::read(const std::filesystem::path& name)
+{
+    std::error_code ignored;
+    const std::filesystem::path where = std::filesystem::absolute(name, ignored).lexically_normal();
+
+    // What stands under the name is looked at before it is opened: a device is
+    // never opened, and a named pipe would block the open until a writer came.
+    struct stat info { };
+    if (::stat(name.c_str(), &info) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw EHelpFileRefused("there is no such file in " + where.parent_path().string());
+        throw EHelpFileRefused(errorClause(error));
+    }
+    if (!S_ISREG(info.st_mode))
+        refuseKind(where, info.st_mode);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+        refuseSize();
+
+    // The name may have been given to something else since: the open does not
+    // wait, and the opened file is looked at again.
+    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.get() < 0)
+        throw EHelpFileRefused(errorClause(errno));
+    if (::fstat(file.get(), &info) != 0)
+        throw EHelpFileRefused(errorClause(errno));
+    if (!S_ISREG(info.st_mode))
+        refuseKind(where, info.st_mode);
+
+    // One byte more than the limit is asked for, so that a file that has grown
+    // since it was looked at is still refused.
+    std::string bytes(maxBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            throw EHelpFileRefused(errorClause(errno));
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > maxBytes)
+        refuseSize();
+    bytes.resize(filled);
+    checkMarkup(bytes);
+    return bytes;
+}
+
+void HelpFile::checkMarkup(std::string_view html)
+{
+    // The elements open at this point, innermost last; never more than maxNesting.
+    std::vector<std::string> open;
+    open.reserve(maxNesting);
+    int tables = 0;
+    int pictures = 0;
+    int elements = 0;
+
+    std::size_t i = 0;
+    while (i < html.size()) {
+        if (html[i] != '<') {
+            ++i;
+            continue;
+        }
+        if (html.substr(i, 4) == "<!--") {
+            const std::size_t end = html.find("-->", i + 4);
+            if (end == std::string_view::npos)
+                return;
+            i = end + 3;
+            continue;
+        }
+        std::size_t j = i + 1;
+        const bool closing = j < html.size() && html[j] == '/';
+        if (closing)
+            ++j;
+        // Only a letter starts a tag's name; "<!DOCTYPE", "<?xml" and a lone "<"
+        // open no element.
+        if (j >= html.size() || !isAsciiLetter(html[j])) {
+            ++i;
+            continue;
+        }
+        const std::size_t nameStart = j;
+        while (j < html.size() && isAsciiLetterOrDigit(html[j]))
+            ++j;
+        const std::string name = lowerAscii(html.substr(nameStart, j - nameStart));
+
+        // The tag runs to the first '>' outside a quoted attribute value.
+        char quote = 0;
+        char lastSeen = 0;
+        for (; j < html.size(); ++j) {
+            const char c = html[j];
+            if (quote != 0) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '>') {
+                break;
+            } else if (!isBlank(c)) {
+                lastSeen = c;
+            }
+        }
+        i = j + 1;
+
+        if (!closing && ++elements > maxElements)
+            throw EHelpFileRefused("it holds more than " + std::to_string(maxElements) + " elements");
+        if (!closing && name == "img" && ++pictures > maxPictures)
+            throw EHelpFileRefused("it shows more than " + std::to_string(maxPictures) + " pictures");
+        const bool flat = std::find(flatElements.begin(), flatElements.end(), name) != flatElements.end();
+        if (flat || (!closing && lastSeen == '/'))
+            continue;
+        if (closing) {
+            // An end tag closes the innermost open element of its name and every
+            // element opened inside it; an end tag of nothing open is ignored.
+            const auto found = std::find(open.rbegin(), open.rend(), name);
+            if (found == open.rend())
+                continue;
+            const auto first = found.base() - 1;
+            tables -= static_cast<int>(std::count(first, open.end(), std::string("table")));
+            open.erase(first, open.end());
+            continue;
+        }
+        if (static_cast<int>(open.size()) == maxNesting)
+            throw EHelpFileRefused(
+                "its elements stand more than " + std::to_string(maxNesting) + " deep inside one another");
+        if (name == "table" && ++tables > maxTableNesting)
+            throw EHelpFileRefused(
+                "its tables stand more than " + std::to_string(maxTableNesting) + " deep inside one another");
+        open.push_back(name);
+    }
+}
+
+} // namespace kelvaro
