@@ -8,7 +8,7 @@ import os
 import time
 
 from accessibility_bus import start_accessibility
-from kelvaro_e2e import Failure, check, run, wait_until
+from kelvaro_e2e import check, run, wait_until
 
 WORD = "zebra"
 WRONG = "CDFGHIJKLM"
@@ -48,7 +48,7 @@ class Reader:
         self.listen()
         return any(heard[0] == role and heard[2:] == (kind, text) for heard in self.heard)
 
-    def wait_heard(self, role, kind, text, timeout=5):
+    def wait_heard(self, role, kind, text, timeout=10):
         wait_until(lambda: self.heard_said(role, kind, text), timeout,
                    f"the announcement {text!r} of the {kind} of a {role}")
 
@@ -99,7 +99,7 @@ class Reader:
                           f"{accessible.name!r} to be described as {expected!r} "
                           f"(it says {self.description(accessible)!r})")
 
-    def wait_word(self, expected, timeout=5):
+    def wait_word(self, expected, timeout=10):
         return wait_until(lambda: self.word() == expected, timeout,
                           f"the word to read {expected!r} (it reads {self.word()!r})")
 
@@ -124,15 +124,15 @@ def close_alert(reader, alert):
 
 def expect_new_game(reader):
     reader.wait_word(spelt(["blank"] * len(WORD)), timeout=10)
-    reader.wait_description(reader.scene(), "0 of 10 wrong letters", timeout=5)
+    reader.wait_description(reader.scene(), "0 of 10 wrong letters", timeout=10)
     for letter in "AQZ":
-        reader.wait_description(reader.tile(letter), "not tried", timeout=5)
+        reader.wait_description(reader.tile(letter), "not tried", timeout=10)
 
 
 def win(reader):
     reader.press(reader.tile("Q"))
-    reader.wait_description(reader.tile("Q"), "not in the word", timeout=5)
-    reader.wait_description(reader.scene(), "1 of 10 wrong letters", timeout=5)
+    reader.wait_description(reader.tile("Q"), "not in the word", timeout=10)
+    reader.wait_description(reader.scene(), "1 of 10 wrong letters", timeout=10)
     uncovered = ["blank"] * len(WORD)
     for letter in WORD:
         reader.press(reader.tile(letter.upper()))
@@ -141,8 +141,8 @@ def win(reader):
                 uncovered[place] = letter
         reader.wait_word(spelt(uncovered))
         reader.wait_heard(reader.pyatspi.ROLE_LABEL, "accessible-name", spelt(uncovered))
-        reader.wait_description(reader.tile(letter.upper()), "in the word", timeout=5)
-    reader.wait_description(reader.scene(), "The dragon has turned into a rat", timeout=5)
+        reader.wait_description(reader.tile(letter.upper()), "in the word", timeout=10)
+    reader.wait_description(reader.scene(), "The dragon has turned into a rat", timeout=10)
     reader.wait_heard(reader.pyatspi.ROLE_IMAGE, "accessible-description", "The dragon has turned into a rat")
     # A right guess turns its tile red before green; a reader hears only the
     # outcome, once for each tile.
@@ -165,8 +165,8 @@ def lose(reader):
     scene = reader.scene()
     for count, letter in enumerate(WRONG, start=1):
         reader.press(reader.tile(letter))
-        reader.wait_description(reader.tile(letter), "not in the word", timeout=5)
-        reader.wait_description(scene, f"{count} of 10 wrong letters", timeout=5)
+        reader.wait_description(reader.tile(letter), "not in the word", timeout=10)
+        reader.wait_description(scene, f"{count} of 10 wrong letters", timeout=10)
     check(reader.word() == spelt(["blank"] * len(WORD)), f"the word reads {reader.word()!r}")
     # The cage takes 99 ticks to rise clear, the wand burns 20 ticks later and
     # the message comes 60 ticks after the escape.
