@@ -201,6 +201,10 @@ def error_report(session, pyatspi):
     labels = pyatspi.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == text)
     check(labels, "the report's text is not among its labels")
     close_alert(reader, alert)
+    # No game starts after it, and the tiles say so.
+    for letter in "AZ":
+        check(reader.description(reader.tile(letter)) == "unavailable",
+              f"after the failed start the tile {letter} is {reader.description(reader.tile(letter))!r}")
     game.process.terminate()
 
 

@@ -115,6 +115,7 @@ private slots:
     void everyTileIsAPushButtonNamedByItsLetter();
     void tileIsDescribedByItsState_data();
     void tileIsDescribedByItsState();
+    void noTileCanBeGuessedBeforeTheFirstGame();
     void rightGuessIsDescribedOnlyByItsOutcome();
     void pressActionClicksTheTile();
     void tileOffersNoPressWhereItTakesNoClick();
@@ -164,6 +165,18 @@ void AccessibilityTest::tileIsDescribedByItsState()
     QAccessibleInterface* tile = f.accessible(tileName(f_tile));
     QTRY_COMPARE(tile->text(QAccessible::Description), description);
     QCOMPARE(tile->state().disabled, !enabled);
+}
+
+void AccessibilityTest::noTileCanBeGuessedBeforeTheFirstGame()
+{
+    // The recording handlers start no game: the window stays as it was made,
+    // its tiles green and enabled, as after a start-up that failed.
+    Fixture f;
+    for (int n = 2; n <= 27; ++n)
+        QCOMPARE(f.accessible(tileName(n))->text(QAccessible::Description), QStringLiteral("unavailable"));
+    f.window.setWordText(U"_ _ ");
+    f.window.setTileCaptionColor(2, Colors::black);
+    QTRY_COMPARE(f.accessible(tileName(2))->text(QAccessible::Description), QStringLiteral("not tried"));
 }
 
 void AccessibilityTest::rightGuessIsDescribedOnlyByItsOutcome()

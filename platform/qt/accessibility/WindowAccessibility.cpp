@@ -71,8 +71,11 @@ void WindowAccessibility::refresh()
 void WindowAccessibility::describeTile(int n)
 {
     LetterTile& tile = *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
-    const TileState state = tileState(
-        tile.isEnabled(), m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText());
+    // Until the first game has shown its pattern no tile can be guessed: the
+    // start-up is still running, or it failed and no game will start.
+    const bool playable = m_patternShown && tile.isEnabled();
+    const TileState state
+        = tileState(playable, m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText());
     setDescription(tile, QString::fromStdString(tileStateText(state)));
 }
 
