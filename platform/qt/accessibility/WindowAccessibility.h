@@ -8,6 +8,8 @@
 // done: a right guess turns its tile red and then green, and a reader should
 // hear only "in the word".
 
+#include "game/SceneConstants.h"
+
 #include <QString>
 #include <array>
 #include <string>
@@ -22,7 +24,7 @@ class WindowLayer;
 
 class WindowAccessibility {
 public:
-    using Tiles = std::array<LetterTile*, 26>;
+    using Tiles = std::array<LetterTile*, scene::tileCount>;
 
     // The window's state is read back through its window layer.
     WindowAccessibility(const WindowLayer& window, const Tiles& tiles, QLabel& word, SceneView& scene);
