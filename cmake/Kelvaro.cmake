@@ -14,6 +14,8 @@ if(KELVARO_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/KelvaroHardening.cmake)
+
 # Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order.
 function(kelvaro_add_child_dirs dir)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS

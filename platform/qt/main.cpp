@@ -30,7 +30,7 @@ namespace {
 
 const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
-const char* const desktopEntryName = "org.kelvaro.Kelvaro";
+const char* const desktopEntryName = "org.kelvaro.kelvaro";
 
 // What the platform module holds: the application object and the services the
 // rest of the program reaches through the core's interfaces.

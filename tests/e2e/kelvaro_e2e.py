@@ -29,6 +29,14 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """The test cannot run on this machine; it ends with SKIP_EXIT_CODE, which
+    CTest counts as skipped, not passed."""
+
+
+SKIP_EXIT_CODE = 77
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -340,4 +348,7 @@ def run(name, body):
     except Failure as failure:
         print(f"FAIL {name}: {failure}", file=sys.stderr)
         sys.exit(1)
+    except Skipped as reason:
+        print(f"SKIP {name}: {reason}")
+        sys.exit(SKIP_EXIT_CODE)
     print(f"PASS {name} in {time.monotonic() - started:.1f} s")

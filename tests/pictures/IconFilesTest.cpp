@@ -1,15 +1,19 @@
 // The program icon: MAINICON.ico is one 32 x 32 16-colour image of the standard
-// table with no transparent pixels, and the PNG icons have their sizes.
+// table with no transparent pixels, and the PNG icons come in every size of the
+// desktop's icon theme, on a transparent background.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PictureTestSupport.h"
 #include "assets/BmpFile.h"
+#include "tools/art/PngFile.h"
 
 namespace kelvaro {
 namespace {
@@ -64,21 +68,42 @@ TEST(ProgramIcon, IsOneOpaqueSixteenColourImageOf32By32)
     EXPECT_EQ(used, (std::set<std::uint8_t> { black, green, silver, white }));
 }
 
-TEST(ProgramIcon, DesktopIconsComeInEverySizeAsPng)
+// The fixed sizes of the hicolor theme's application icons (its index.theme).
+constexpr int hicolorSizes[] = { 16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512 };
+
+TEST(ProgramIcon, DesktopIconsComeInEveryHicolorSizeAndNoOther)
 {
-    for (const int side : { 16, 32, 48, 64, 128, 256 }) {
+    std::set<std::string> expected;
+    for (const int side : hicolorSizes)
+        expected.insert(std::to_string(side) + "x" + std::to_string(side));
+    std::set<std::string> present;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(std::filesystem::path(KELVARO_ASSETS_DIR) / "icons/hicolor"))
+        present.insert(entry.path().filename().string());
+    EXPECT_EQ(present, expected);
+}
+
+TEST(ProgramIcon, DesktopIconsAreTransparentAroundAnOpaqueDragon)
+{
+    for (const int side : hicolorSizes) {
         const std::string name = std::to_string(side) + "x" + std::to_string(side);
-        const std::vector<std::uint8_t> png = assetBytes("icons/hicolor/" + name + "/apps/kelvaro.png");
-        ASSERT_GE(png.size(), 24U) << name;
-        const std::vector<std::uint8_t> signature = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
-        EXPECT_TRUE(std::equal(signature.begin(), signature.end(), png.begin())) << name;
-        const auto be32 = [&](std::size_t at) {
-            return (std::uint32_t { png[at] } << 24) | (std::uint32_t { png[at + 1] } << 16)
-                | (std::uint32_t { png[at + 2] } << 8) | png[at + 3];
-        };
-        EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR") << name;
-        EXPECT_EQ(be32(16), static_cast<std::uint32_t>(side)) << name;
-        EXPECT_EQ(be32(20), static_cast<std::uint32_t>(side)) << name;
+        const art::RgbaImage png
+            = art::readPng(std::string(KELVARO_ASSETS_DIR) + "/icons/hicolor/" + name + "/apps/kelvaro.png");
+        ASSERT_EQ(png.width, side) << name;
+        ASSERT_EQ(png.height, side) << name;
+        // The corners lie outside the dragon and show whatever is beneath the icon.
+        const int last = side - 1;
+        for (const auto& [x, y] : { std::pair { 0, 0 }, { last, 0 }, { 0, last }, { last, last } })
+            EXPECT_EQ(png.at(x, y)[3], 0) << name << " at " << x << "," << y;
+        // The middle is covered, and a good part of the icon is the dragon's solid green.
+        EXPECT_EQ(png.at(side / 2, side / 2)[3], 255) << name;
+        int green = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const std::uint8_t* p = png.at(x, y);
+                green += p[3] == 255 && p[0] < 60 && p[1] > 100 && p[2] < 60 ? 1 : 0;
+            }
+        EXPECT_GT(green, side * side / 16) << name;
     }
 }
 

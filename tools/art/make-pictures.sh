@@ -51,7 +51,9 @@ done
 printf '* { shape-rendering: crispEdges; }\n' >"$scratch/crisp.css"
 render "$src/kelvaro-icon.svg" "$scratch/icon32.png" -w 32 -h 32 -s "$scratch/crisp.css"
 "$art" icon --source "$scratch/icon32.png" --out "$out/MAINICON.ico"
-for size in 16 32 48 64 128 256; do
+# Every fixed size of the hicolor theme's application icons; the source itself is
+# installed as the scalable one.
+for size in 16 22 24 32 36 48 64 72 96 128 192 256 512; do
   dir=$out/icons/hicolor/${size}x${size}/apps
   mkdir -p "$dir"
   render "$src/kelvaro-icon.svg" "$dir/kelvaro.png" -w "$size" -h "$size"
