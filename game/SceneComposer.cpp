@@ -14,6 +14,11 @@ void blend(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink,
     for (std::int32_t column = 0; column < count; ++column)
         out[column] = (out[column] & hole[column]) | ink[column];
 }
+void paint(std::uint32_t* __restrict out, const std::uint32_t* __restrict ink, std::int32_t count)
+{
+    for (std::int32_t column = 0; column < count; ++column)
+        out[column] |= ink[column];
+}
 // A colour whose four bytes are equal (white above all) is filled with the C
 // library's memset, which uses the widest stores the processor has.
 void fillPixels(std::uint32_t* out, std::int32_t count, std::uint32_t color)
@@ -29,14 +34,18 @@ void fillPixels(std::uint32_t* out, std::int32_t count, std::uint32_t color)
 SceneComposer::SceneComposer()
 {
     m_pending.reserve(pendingRoom);
+    m_presented.reserve(pendingRoom);
 }
 
 void SceneComposer::resize(std::int32_t width, std::int32_t height)
 {
     m_pending.clear();
+    m_presented.clear();
     m_contentInScene = false;
-    m_work = Bitmap32(width, height);
-    m_row.assign(static_cast<std::size_t>(m_work.width()), Bitmap32::white);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+    m_work = Bitmap32();
+    m_row.assign(static_cast<std::size_t>(m_width), Bitmap32::white);
 }
 
 void SceneComposer::note(const Operation& operation)
@@ -53,28 +62,26 @@ void SceneComposer::fill(std::uint32_t color)
     Operation operation;
     operation.isFill = true;
     operation.color = color;
-    operation.rowEnd = m_work.height();
+    operation.rowEnd = m_height;
     note(operation);
 }
 
-void SceneComposer::draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
-    const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height)
+void SceneComposer::draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprite, std::int32_t sourceTop,
+    std::int32_t width, std::int32_t height)
 {
     // Clip in 64 bits so that no position, however far off, can overflow.
     std::int64_t top = std::max<std::int64_t>(0, -static_cast<std::int64_t>(sourceTop));
-    std::int64_t bottom = std::min<std::int64_t>(
-        height, static_cast<std::int64_t>(std::min(image.height(), mask.height())) - sourceTop);
+    std::int64_t bottom
+        = std::min<std::int64_t>(height, static_cast<std::int64_t>(sprite.height()) - sourceTop);
     std::int64_t left = std::max<std::int64_t>(0, -static_cast<std::int64_t>(x));
-    std::int64_t right = std::min<std::int64_t>(width, std::min(image.width(), mask.width()));
+    std::int64_t right = std::min<std::int64_t>(width, sprite.width());
     top = std::max<std::int64_t>(top, -static_cast<std::int64_t>(y));
-    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_work.height()) - y);
-    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_work.width()) - x);
+    bottom = std::min<std::int64_t>(bottom, static_cast<std::int64_t>(m_height) - y);
+    right = std::min<std::int64_t>(right, static_cast<std::int64_t>(m_width) - x);
     if (left >= right || top >= bottom)
         return;
     Operation operation;
-    operation.image = &image;
-    operation.mask = &mask;
-    operation.runs = runs;
+    operation.sprite = &sprite;
     operation.x = x;
     operation.sourceRowAtZero = sourceTop - y;
     operation.rowBegin = static_cast<std::int32_t>(y + top);
@@ -90,63 +97,106 @@ void SceneComposer::applyRow(std::uint32_t* out, std::int32_t row) const
         if (row < op.rowBegin || row >= op.rowEnd)
             continue;
         if (op.isFill) {
-            fillPixels(out, m_work.width(), op.color);
+            fillPixels(out, m_width, op.color);
             continue;
         }
         const std::int32_t sourceRow = op.sourceRowAtZero + row;
         // Columns are source columns; the sprite's column c lands on out[op.x + c].
         // op.x may be negative, so the offset is added only to columns that are
         // on the row, never to the row's start on its own.
-        const std::uint32_t* const ink = op.image->row(sourceRow);
-        const std::uint32_t* const hole = op.mask->row(sourceRow);
-        if (op.runs == nullptr) {
-            blend(out + (op.x + op.left), ink + op.left, hole + op.left, op.right - op.left);
-            continue;
-        }
-        for (const SpriteRuns::Run& run : op.runs->row(sourceRow)) {
+        const std::uint32_t* const ink = op.sprite->ink();
+        const std::uint32_t* const holes = op.sprite->holes();
+        for (const SpriteRuns::Run& run : op.sprite->row(sourceRow)) {
             const std::int32_t begin = std::max(run.begin, op.left);
             const std::int32_t end = std::min(run.end, op.right);
             if (begin >= end)
                 continue;
-            if (run.kind == SpriteRuns::Kind::White)
+            const std::int32_t skipped = begin - run.begin;
+            switch (run.kind) {
+            case SpriteRuns::Kind::Keep:
+                break;
+            case SpriteRuns::Kind::White:
                 fillPixels(out + (op.x + begin), end - begin, Bitmap32::white);
-            else if (run.kind == SpriteRuns::Kind::Blend)
-                blend(out + (op.x + begin), ink + begin, hole + begin, end - begin);
+                break;
+            case SpriteRuns::Kind::Copy:
+                std::memcpy(out + (op.x + begin), ink + run.inkAt + skipped,
+                    static_cast<std::size_t>(end - begin) * sizeof(std::uint32_t));
+                break;
+            case SpriteRuns::Kind::Or:
+                paint(out + (op.x + begin), ink + run.inkAt + skipped, end - begin);
+                break;
+            case SpriteRuns::Kind::Blend:
+                blend(out + (op.x + begin), ink + run.inkAt + skipped, holes + run.holeAt + skipped,
+                    end - begin);
+                break;
+            }
         }
     }
 }
 
-void SceneComposer::present(Bitmap32& scene)
+bool SceneComposer::present(Bitmap32& scene)
 {
-    const std::int32_t width = m_work.width();
+    const std::int32_t width = m_width;
     const auto rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    if (scene.width() != width || scene.height() != m_work.height()) {
+    if (scene.width() != width || scene.height() != m_height) {
+        m_presented.clear();
         const Bitmap32& work = image();
         const std::int32_t rows = std::min(scene.height(), work.height());
         const auto bytes = static_cast<std::size_t>(std::min(scene.width(), width)) * sizeof(std::uint32_t);
-        for (std::int32_t row = 0; row < rows; ++row)
-            std::memcpy(scene.row(row), work.row(row), bytes);
-        return;
+        bool changed = false;
+        for (std::int32_t row = 0; row < rows; ++row) {
+            if (std::memcmp(scene.row(row), work.row(row), bytes) != 0) {
+                std::memcpy(scene.row(row), work.row(row), bytes);
+                changed = true;
+            }
+        }
+        return changed;
     }
     // The rows start from the fill when the operations begin with one, else from
     // the work image's content, which may be this very bitmap already.
     // Each row is composed in a small buffer that stays in the processor's
-    // cache, then written out in one block copy, which streams to memory.
+    // cache, then written out in one block copy, which streams to memory; the
+    // rows above the first change are not written at all.
     const bool fresh = startsWithFill();
-    std::uint32_t* const buffer = m_row.data();
-    for (std::int32_t row = 0; row < m_work.height(); ++row) {
-        if (!fresh)
-            std::memcpy(buffer, m_contentInScene ? m_scene->row(row) : m_work.row(row), rowBytes);
-        applyRow(buffer, row);
-        std::memcpy(scene.row(row), buffer, rowBytes);
+    // An idle tick (nothing moved) asks for exactly what the last one did.
+    if (fresh && m_contentInScene && m_scene == &scene && m_pending == m_presented) {
+        m_pending.clear();
+        return false;
     }
+    std::uint32_t* const buffer = m_row.data();
+    bool changed = false;
+    for (std::int32_t row = 0; row < m_height; ++row) {
+        if (!fresh) {
+            if (m_contentInScene)
+                std::memcpy(buffer, m_scene->row(row), rowBytes);
+            else if (m_work.height() == m_height)
+                std::memcpy(buffer, m_work.row(row), rowBytes);
+            else
+                fillPixels(buffer, m_width, Bitmap32::white);
+        }
+        applyRow(buffer, row);
+        // Rows are compared only until the first that differs; from there on
+        // they are written without looking.
+        if (changed || std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
+            std::memcpy(scene.row(row), buffer, rowBytes);
+            changed = true;
+        }
+    }
+    // Both vectors keep their room, so this allocates nothing.
+    if (fresh)
+        m_presented = m_pending;
+    else
+        m_presented.clear();
     m_pending.clear();
     m_contentInScene = true;
     m_scene = &scene;
+    return changed;
 }
 
 const Bitmap32& SceneComposer::image() const
 {
+    if (m_work.width() != m_width || m_work.height() != m_height)
+        m_work = Bitmap32(m_width, m_height);
     if (m_contentInScene) {
         std::memcpy(m_work.data(), m_scene->data(),
             static_cast<std::size_t>(m_work.width()) * m_work.height() * sizeof(std::uint32_t));

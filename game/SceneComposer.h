@@ -27,16 +27,18 @@ public:
     // A new work image of that size, white.
     void resize(std::int32_t width, std::int32_t height);
     void fill(std::uint32_t color);
-    // Rows [sourceTop, sourceTop + height) of image through the same rows of mask,
-    // width columns wide, with the top-left corner at (x, y); runs, when given,
-    // are those of this image and mask. Clipped to the work image and to the pictures.
-    void draw(std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
-        const SpriteRuns* runs, std::int32_t sourceTop, std::int32_t width, std::int32_t height);
-    // Carries out what is pending and copies the work image onto the scene image,
-    // which must have the work image's size.
-    void present(Bitmap32& scene);
-    std::int32_t width() const { return m_work.width(); }
-    std::int32_t height() const { return m_work.height(); }
+    // Rows [sourceTop, sourceTop + height) of a picture pair's image through the
+    // same rows of its mask, width columns wide, with the top-left corner at
+    // (x, y). Clipped to the work image and to the pair. The pair must stay
+    // unchanged until the next present or image().
+    void draw(std::int32_t x, std::int32_t y, const SpriteRuns& sprite, std::int32_t sourceTop,
+        std::int32_t width, std::int32_t height);
+    // Carries out what is pending and copies the work image onto the scene image
+    // (of another size, what fits). Returns whether any pixel of the scene changed.
+    // Nothing but present may write the scene image.
+    bool present(Bitmap32& scene);
+    std::int32_t width() const { return m_width; }
+    std::int32_t height() const { return m_height; }
     // The work image with everything asked for so far carried out.
     const Bitmap32& image() const;
 
@@ -44,9 +46,7 @@ private:
     struct Operation {
         bool isFill = false;
         std::uint32_t color = 0;
-        const Bitmap32* image = nullptr;
-        const Bitmap32* mask = nullptr;
-        const SpriteRuns* runs = nullptr;
+        const SpriteRuns* sprite = nullptr;
         // The destination's left column and the source row of the destination's row 0.
         std::int32_t x = 0;
         std::int32_t sourceRowAtZero = 0;
@@ -55,6 +55,7 @@ private:
         std::int32_t rowEnd = 0;
         std::int32_t left = 0;
         std::int32_t right = 0;
+        friend bool operator==(const Operation&, const Operation&) = default;
     };
 
     void note(const Operation& operation);
@@ -65,12 +66,22 @@ private:
     // Pending operations never exceed this many; more are carried out at once.
     static constexpr std::size_t pendingRoom = 32;
 
+    std::int32_t m_width = 0;
+    std::int32_t m_height = 0;
+    // The work image's own pixels, made only when someone reads them (image());
+    // until then, and while m_contentInScene is false, the work image is white,
+    // as a new one is. Once made, it has m_width x m_height pixels.
     mutable Bitmap32 m_work;
     mutable std::vector<Operation> m_pending;
     // While set, the work image's content (before the pending operations) is that
     // of the scene bitmap last presented to, and m_work's own pixels are stale.
     mutable bool m_contentInScene = false;
     mutable const Bitmap32* m_scene = nullptr;
+    // The operations of the last present, when they began with a fill: the
+    // scene it wrote is then a function of them alone (the pictures never
+    // change), so the same operations again onto the same, untouched scene give
+    // the same pixels and need not be carried out. Empty when that is not known.
+    std::vector<Operation> m_presented;
     // One row of the work image's width, where present composes.
     std::vector<std::uint32_t> m_row;
 };

@@ -1,9 +1,7 @@
 #include "game/ScenePictures.h"
 
+#include <algorithm>
 #include <string>
-
-#include "assets/BmpFile.h"
-#include "assets/Resources.h"
 
 namespace kelvaro {
 
@@ -16,32 +14,6 @@ constexpr std::string_view names[pictureCount] = {
     "imgDragon4", "mskDragon4", "imgRat", "mskRat", "imgWizard1", "mskWizard1", //
     "imgWizard2", "mskWizard2", "imgCage", "mskCage", "imgchain", "mskChain", //
 };
-
-Bitmap32 toBitmap32(const BmpImage& picture)
-{
-    Bitmap32 bitmap(picture.width, picture.height);
-    for (std::int32_t y = 0; y < picture.height; ++y) {
-        std::uint32_t* row = bitmap.row(y);
-        for (std::int32_t x = 0; x < picture.width; ++x)
-            row[x] = opaque | picture.rgbAt(x, y);
-    }
-    return bitmap;
-}
-
-Bitmap32 decode(const ResourceModule& module, std::string_view name)
-{
-    const ResourceHandle found = module.findResource(name, bitmapType);
-    const ResourceHandle loaded = found != 0 ? module.loadResource(found) : 0;
-    if (loaded == 0)
-        throw EResNotFound("Picture " + std::string(name) + " not found");
-    // Releases the loaded resource also when the picture turns out to be damaged.
-    struct Release {
-        const ResourceModule& module;
-        ResourceHandle handle;
-        ~Release() { module.freeResource(handle); }
-    } release { module, loaded };
-    return toBitmap32(readBmp(module.lockResource(loaded)));
-}
 } // namespace
 
 std::string_view pictureName(Picture picture)
@@ -49,22 +21,67 @@ std::string_view pictureName(Picture picture)
     return names[static_cast<std::size_t>(picture)];
 }
 
-ScenePictures::ScenePictures(const ResourceModule& module)
+ScenePictures::Release::~Release()
 {
-    for (std::size_t i = 0; i < pictureCount; ++i)
-        m_bitmaps[i] = decode(module, names[i]);
-    // The pictures stand in image, mask order.
-    m_runs.reserve(pictureCount / 2);
-    for (std::size_t i = 0; i < pictureCount; i += 2)
-        m_runs.emplace_back(m_bitmaps[i], m_bitmaps[i + 1]);
+    if (handle != 0)
+        module->freeResource(handle);
 }
 
-const SpriteRuns* ScenePictures::runsFor(const Bitmap32& image, const Bitmap32& mask) const
+ScenePictures::ScenePictures(const ResourceModule& module)
 {
-    for (const SpriteRuns& runs : m_runs)
-        if (&runs.image() == &image && &runs.mask() == &mask)
-            return &runs;
-    return nullptr;
+    for (std::size_t i = 0; i < pictureCount; ++i) {
+        const ResourceHandle found = module.findResource(names[i], bitmapType);
+        const ResourceHandle loaded = found != 0 ? module.loadResource(found) : 0;
+        if (loaded == 0)
+            throw EResNotFound("Picture " + std::string(names[i]) + " not found");
+        // Held from here on, so that it is released also when a later picture fails.
+        m_loaded[i].module = &module;
+        m_loaded[i].handle = loaded;
+        m_rows[i] = viewBmp(module.lockResource(loaded));
+        m_pictures[i] = { static_cast<Picture>(i), m_rows[i].width, m_rows[i].height };
+    }
+}
+
+ScenePictures::~ScenePictures() = default;
+
+const SpriteRuns& ScenePictures::runsFor(const ScenePicture& image, const ScenePicture& mask) const
+{
+    for (const Decoded& decoded : m_runs)
+        if (decoded.image == image.picture && decoded.mask == mask.picture)
+            return *decoded.runs;
+    const BmpRows& ink = m_rows[static_cast<std::size_t>(image.picture)];
+    const BmpRows& hole = m_rows[static_cast<std::size_t>(mask.picture)];
+    // The pair covers what both pictures have; the rows decode at full width into
+    // room of their own, then the runs take the columns they cover.
+    std::vector<std::uint32_t> inkRow(static_cast<std::size_t>(ink.width));
+    std::vector<std::uint32_t> holeRow(static_cast<std::size_t>(hole.width));
+    const std::int32_t width = std::min(ink.width, hole.width);
+    auto runs = std::make_unique<SpriteRuns>(width, std::min(ink.height, hole.height),
+        [&](std::int32_t y, std::uint32_t* inkOut, std::uint32_t* holeOut) {
+            ink.decodeRow(y, inkRow.data(), opaque);
+            hole.decodeRow(y, holeRow.data(), opaque);
+            std::copy_n(inkRow.data(), width, inkOut);
+            std::copy_n(holeRow.data(), width, holeOut);
+        });
+    m_runs.push_back({ image.picture, mask.picture, std::move(runs) });
+    return *m_runs.back().runs;
+}
+
+Bitmap32 ScenePictures::decode(Picture picture) const
+{
+    const BmpRows& rows = m_rows[static_cast<std::size_t>(picture)];
+    Bitmap32 bitmap(rows.width, rows.height);
+    for (std::int32_t y = 0; y < rows.height; ++y)
+        rows.decodeRow(y, bitmap.row(y), opaque);
+    return bitmap;
+}
+
+std::size_t ScenePictures::decodedBytes() const
+{
+    std::size_t bytes = 0;
+    for (const Decoded& decoded : m_runs)
+        bytes += decoded.runs->bytes();
+    return bytes;
 }
 
 } // namespace kelvaro

@@ -1,19 +1,25 @@
 #pragma once
 
-// The eighteen pictures of the scene, decoded once from the program's
-// "BITMAP" resources (each a BMP file named after its control) into 32-bit
-// bitmaps, and kept unchanged for as long as the main window lives.
+// The eighteen pictures of the scene, read from the program's "BITMAP"
+// resources (each a BMP file named after its control). Every picture's file is
+// found and its headers checked when the window is created; a pair's pixels are
+// decoded only when it is first drawn, straight into the compact runs the
+// compositor draws from (SpriteRuns), and kept unchanged from then on for as
+// long as the main window lives. No picture is ever held as a whole 32-bit
+// bitmap, except on request for tests and tools (decode).
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "game/Bitmap32.h"
 #include "game/SpriteRuns.h"
+#include "resources/BmpFile.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
-
-class ResourceModule;
 
 enum class Picture {
     imgDragon1,
@@ -40,23 +46,63 @@ inline constexpr std::size_t pictureCount = 18;
 // The resource name of a picture: its control's name.
 std::string_view pictureName(Picture picture);
 
+// A picture as the window's image control presents it: which one, and its size.
+struct ScenePicture {
+    Picture picture = Picture::imgDragon1;
+    std::int32_t pictureWidth = 0;
+    std::int32_t pictureHeight = 0;
+    std::int32_t width() const { return pictureWidth; }
+    std::int32_t height() const { return pictureHeight; }
+};
+
 class ScenePictures {
 public:
-    // Decodes every picture; raises EResNotFound "Picture <name> not found" for a
-    // missing resource and the BMP reader's error for a damaged one.
+    // Finds every picture and checks its headers; raises EResNotFound "Picture
+    // <name> not found" for a missing resource and the BMP reader's error for a
+    // damaged one. The module must outlive this object: it holds the resources
+    // loaded until it goes.
     explicit ScenePictures(const ResourceModule& module);
+    ~ScenePictures();
     ScenePictures(const ScenePictures&) = delete;
     ScenePictures& operator=(const ScenePictures&) = delete;
 
-    const Bitmap32& operator[](Picture picture) const { return m_bitmaps[static_cast<std::size_t>(picture)]; }
-    // The runs of a picture and its mask, for the nine pairs of the scene; nullptr
-    // for any other combination.
-    const SpriteRuns* runsFor(const Bitmap32& image, const Bitmap32& mask) const;
+    const ScenePicture& operator[](Picture picture) const
+    {
+        return m_pictures[static_cast<std::size_t>(picture)];
+    }
+    // The runs of an image drawn through a mask, decoded at the first call for
+    // that combination. Raises the BMP reader's error for pixels that refer to a
+    // colour beyond their table.
+    const SpriteRuns& runsFor(const ScenePicture& image, const ScenePicture& mask) const;
+    // The whole picture as a 32-bit bitmap, decoded anew at each call.
+    Bitmap32 decode(Picture picture) const;
+    // How many combinations have been decoded so far, and the memory their runs take.
+    std::size_t decodedCount() const { return m_runs.size(); }
+    std::size_t decodedBytes() const;
 
 private:
-    std::array<Bitmap32, pictureCount> m_bitmaps;
-    // One per pair; they point into m_bitmaps, which never moves or changes.
-    std::vector<SpriteRuns> m_runs;
+    // Frees a loaded resource when it goes; never copied.
+    struct Release {
+        const ResourceModule* module = nullptr;
+        ResourceHandle handle = 0;
+        Release() = default;
+        Release(const Release&) = delete;
+        Release& operator=(const Release&) = delete;
+        ~Release();
+    };
+    struct Decoded {
+        Picture image;
+        Picture mask;
+        std::unique_ptr<SpriteRuns> runs;
+    };
+
+    std::array<ScenePicture, pictureCount> m_pictures;
+    // The checked views of the files; they point into the loaded resources,
+    // which m_loaded keeps until this object goes (it is destroyed after them).
+    std::array<Release, pictureCount> m_loaded;
+    std::array<BmpRows, pictureCount> m_rows;
+    // Decoded on first use; entries are never removed, and the runs never move.
+    mutable std::vector<Decoded> m_runs;
 };
 
 } // namespace kelvaro

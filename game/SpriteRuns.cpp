@@ -5,51 +5,112 @@
 namespace kelvaro {
 
 namespace {
-constexpr std::uint32_t transparentMask = 0xFFFFFFFFU;
+constexpr std::uint32_t transparentMask = Bitmap32::white;
+constexpr std::uint32_t opaqueMask = Bitmap32::black;
 constexpr std::uint32_t noInk = Bitmap32::black;
-// Keep and White runs shorter than this are blended with their neighbours.
-constexpr std::int32_t shortestSeparateRun = 32;
+// Keep and White runs shorter than this are drawn as Or runs, which give the
+// same pixels there: a black image pixel ORed leaves what is beneath, a white
+// one turns it white.
+constexpr std::int32_t shortestSeparateRun = 16;
+// Copy and Or runs shorter than this cost more to treat apart than to blend.
+constexpr std::int32_t shortestPlainRun = 8;
 
-SpriteRuns::Kind kindOf(std::uint32_t image, std::uint32_t mask)
+using Kind = SpriteRuns::Kind;
+
+Kind kindOf(std::uint32_t image, std::uint32_t mask)
 {
+    if (mask == opaqueMask)
+        return Kind::Copy;
+    if (mask != transparentMask)
+        return Kind::Blend;
     if (image == Bitmap32::white)
-        return SpriteRuns::Kind::White;
-    if (mask == transparentMask && image == noInk)
-        return SpriteRuns::Kind::Keep;
-    return SpriteRuns::Kind::Blend;
+        return Kind::White;
+    if (image == noInk)
+        return Kind::Keep;
+    return Kind::Or;
+}
+
+// Joins neighbouring runs of one kind.
+void mergeAlike(std::vector<SpriteRuns::Run>& runs)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (kept > 0 && runs[kept - 1].kind == runs[i].kind)
+            runs[kept - 1].end = runs[i].end;
+        else
+            runs[kept++] = runs[i];
+    }
+    runs.resize(kept);
+}
+
+// Turns every run of a kind that is shorter than a length into another kind.
+void demoteShort(std::vector<SpriteRuns::Run>& runs, Kind from, Kind to, std::int32_t shortest)
+{
+    for (SpriteRuns::Run& run : runs)
+        if (run.kind == from && run.end - run.begin < shortest)
+            run.kind = to;
 }
 } // namespace
 
-SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
-    : m_image(&image)
-    , m_mask(&mask)
-    , m_width(std::min(image.width(), mask.width()))
-    , m_height(std::min(image.height(), mask.height()))
+SpriteRuns::SpriteRuns(std::int32_t width, std::int32_t height, const RowSource& rows)
+    : m_width(std::max(width, 0))
+    , m_height(std::max(height, 0))
 {
+    std::vector<std::uint32_t> ink(static_cast<std::size_t>(m_width));
+    std::vector<std::uint32_t> hole(static_cast<std::size_t>(m_width));
+    std::vector<Run> line;
     m_rowStarts.reserve(static_cast<std::size_t>(m_height) + 1);
     for (std::int32_t y = 0; y < m_height; ++y) {
+        rows(y, ink.data(), hole.data());
         m_rowStarts.push_back(static_cast<std::uint32_t>(m_runs.size()));
-        const std::uint32_t* ink = image.row(y);
-        const std::uint32_t* hole = mask.row(y);
-        std::int32_t x = 0;
-        while (x < m_width) {
-            Kind kind = kindOf(ink[x], hole[x]);
+        line.clear();
+        for (std::int32_t x = 0; x < m_width;) {
+            const Kind kind = kindOf(ink[x], hole[x]);
             std::int32_t end = x + 1;
             while (end < m_width && kindOf(ink[end], hole[end]) == kind)
                 ++end;
-            // A short run costs more to treat apart than to blend: blending gives
-            // the same pixels there too.
-            if (end - x < shortestSeparateRun)
-                kind = Kind::Blend;
-            const bool extendsLast = m_runs.size() > m_rowStarts.back() && m_runs.back().kind == kind;
-            if (extendsLast)
-                m_runs.back().end = end;
-            else
-                m_runs.push_back({ x, end, kind });
+            line.push_back({ x, end, kind, 0, 0 });
             x = end;
+        }
+        demoteShort(line, Kind::Keep, Kind::Or, shortestSeparateRun);
+        demoteShort(line, Kind::White, Kind::Or, shortestSeparateRun);
+        mergeAlike(line);
+        demoteShort(line, Kind::Copy, Kind::Blend, shortestPlainRun);
+        demoteShort(line, Kind::Or, Kind::Blend, shortestPlainRun);
+        mergeAlike(line);
+        // Keep the pixels each run needs.
+        for (Run& run : line) {
+            if (run.kind == Kind::Copy || run.kind == Kind::Or || run.kind == Kind::Blend) {
+                run.inkAt = static_cast<std::uint32_t>(m_ink.size());
+                m_ink.insert(m_ink.end(), ink.begin() + run.begin, ink.begin() + run.end);
+            }
+            if (run.kind == Kind::Blend) {
+                run.holeAt = static_cast<std::uint32_t>(m_holes.size());
+                m_holes.insert(m_holes.end(), hole.begin() + run.begin, hole.begin() + run.end);
+            }
+            m_runs.push_back(run);
         }
     }
     m_rowStarts.push_back(static_cast<std::uint32_t>(m_runs.size()));
+    m_runs.shrink_to_fit();
+    m_ink.shrink_to_fit();
+    m_holes.shrink_to_fit();
+}
+
+SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
+    : SpriteRuns(std::min(image.width(), mask.width()), std::min(image.height(), mask.height()),
+        [&](std::int32_t y, std::uint32_t* ink, std::uint32_t* hole) {
+            const auto count = static_cast<std::size_t>(std::min(image.width(), mask.width()));
+            std::copy_n(image.row(y), count, ink);
+            std::copy_n(mask.row(y), count, hole);
+        })
+{
+}
+
+std::size_t SpriteRuns::bytes() const
+{
+    return m_runs.size() * sizeof(Run) + m_rowStarts.size() * sizeof(std::uint32_t)
+        + (m_ink.size() + m_holes.size()) * sizeof(std::uint32_t);
 }
 
 } // namespace kelvaro

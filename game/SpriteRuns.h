@@ -1,15 +1,19 @@
 #pragma once
 
-// A masked picture pair cut, row by row, into runs that a masked draw treats
-// alike: pixels that leave what lies beneath unchanged (white mask, black image),
-// pixels that turn it white (white image), and pixels that need the full
-// (beneath AND mask) OR image. Built once per pair at start-up; drawing through
-// the runs gives exactly the pixels of the plain masked draw while reading and
-// writing far less memory. This relies on the work image being opaque (alpha
-// 0xFF everywhere), which it always is: it starts white and every picture is
-// opaque.
+// A masked picture pair in the compact form the compositor draws from: each row
+// cut into runs that a masked draw treats alike, holding only the pixels a run
+// needs. The masked draw is (beneath AND mask) OR image; with a white mask it is
+// beneath OR image, with a black one the image alone. So a run under a white
+// mask keeps only its image pixels (Or), or none at all where the image is
+// black throughout (Keep: beneath stays) or white throughout (White); a run
+// under a black mask keeps only its image pixels (Copy); only short runs and a
+// mask of other colours keep the mask's pixels too (Blend). Drawing through the
+// runs gives exactly the pixels of the plain masked draw. This relies on the
+// work image being opaque (alpha 0xFF everywhere), which it always is: it
+// starts white and every picture is opaque.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -19,18 +23,24 @@ namespace kelvaro {
 
 class SpriteRuns {
 public:
-    enum class Kind : std::uint8_t { Keep, White, Blend };
+    enum class Kind : std::uint8_t { Keep, White, Copy, Or, Blend };
     struct Run {
         std::int32_t begin;
         std::int32_t end;
         Kind kind;
+        // Where the run's image pixels (Copy, Or, Blend) and mask pixels (Blend)
+        // begin in ink() and holes(); 0 for a run that keeps none.
+        std::uint32_t inkAt;
+        std::uint32_t holeAt;
     };
 
+    // Writes row y's image and mask pixels (0xFFRRGGBB, width of each) into ink and hole.
+    using RowSource = std::function<void(std::int32_t y, std::uint32_t* ink, std::uint32_t* hole)>;
+
+    SpriteRuns(std::int32_t width, std::int32_t height, const RowSource& rows);
     // Covers the columns and rows that both pictures have.
     SpriteRuns(const Bitmap32& image, const Bitmap32& mask);
 
-    const Bitmap32& image() const { return *m_image; }
-    const Bitmap32& mask() const { return *m_mask; }
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }
     // The runs of a row, left to right, covering columns 0 to width() - 1.
@@ -39,15 +49,21 @@ public:
         return { m_runs.data() + m_rowStarts[static_cast<std::size_t>(y)],
             m_runs.data() + m_rowStarts[static_cast<std::size_t>(y) + 1] };
     }
+    const std::uint32_t* ink() const { return m_ink.data(); }
+    const std::uint32_t* holes() const { return m_holes.data(); }
+    // The memory the runs and their pixels take.
+    std::size_t bytes() const;
 
 private:
-    const Bitmap32* m_image;
-    const Bitmap32* m_mask;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::vector<Run> m_runs;
     // Row y's runs are m_runs[m_rowStarts[y], m_rowStarts[y + 1]).
     std::vector<std::uint32_t> m_rowStarts;
+    // The image pixels of every Copy, Or and Blend run, and the mask pixels of every
+    // Blend run, each run's stretch contiguous, in the order of the runs.
+    std::vector<std::uint32_t> m_ink;
+    std::vector<std::uint32_t> m_holes;
 };
 
 } // namespace kelvaro

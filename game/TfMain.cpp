@@ -1,11 +1,11 @@
 #include "game/TfMain.h"
 
-#include "assets/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "game/WaveBank.h"
+#include "resources/Resources.h"
 #include "services/Random.h"
 
 namespace kelvaro {
@@ -377,26 +377,31 @@ void TfMain::ClearWorkImage()
     m_work.fill(Bitmap32::white);
 }
 
-void TfMain::DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask)
+void TfMain::DrawMaskedImage(
+    std::int32_t X, std::int32_t Y, const ScenePicture& Image, const ScenePicture& Mask)
 {
-    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), 0, Mask.width(), Mask.height());
+    m_work.draw(X, Y, m_pictures->runsFor(Image, Mask), 0, Mask.width(), Mask.height());
 }
 
 void TfMain::DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-    const Bitmap32& Image, const Bitmap32& Mask)
+    const ScenePicture& Image, const ScenePicture& Mask)
 {
     const std::int32_t top = Image.height() - (Frame + 1) * FrameHeight;
-    m_work.draw(X, Y, Image, Mask, m_pictures->runsFor(Image, Mask), top, Mask.width(), FrameHeight);
+    m_work.draw(X, Y, m_pictures->runsFor(Image, Mask), top, Mask.width(), FrameHeight);
 }
 
 void TfMain::PresentWorkImage()
 {
     // The scene bitmap comes into being at the first present, at the work image's
     // size, and is reused from then on.
-    if (m_scene.width() != m_work.width() || m_scene.height() != m_work.height())
+    const bool created = m_scene.width() != m_work.width() || m_scene.height() != m_work.height();
+    if (created)
         m_scene = Bitmap32(m_work.width(), m_work.height());
-    m_work.present(m_scene);
-    m_window.sceneChanged(m_scene);
+    // The window hears of the scene only when it shows something new: a tick
+    // whose scene equals the last one (a still, caged dragon, the wizard
+    // waiting) then costs no repaint. The first present always shows it.
+    if (m_work.present(m_scene) || created)
+        m_window.sceneChanged(m_scene);
 }
 
 } // namespace kelvaro

@@ -19,6 +19,7 @@ namespace kelvaro {
 
 class ResourceModule;
 class ScenePictures;
+struct ScenePicture;
 class WaveBank;
 
 class TfMain {
@@ -54,9 +55,9 @@ public:
 
     // The compositor primitives, on the work image and the scene image.
     void ClearWorkImage();
-    void DrawMaskedImage(std::int32_t X, std::int32_t Y, const Bitmap32& Image, const Bitmap32& Mask);
+    void DrawMaskedImage(std::int32_t X, std::int32_t Y, const ScenePicture& Image, const ScenePicture& Mask);
     void DrawMaskedFrame(std::int32_t X, std::int32_t Y, std::int32_t FrameHeight, std::int32_t Frame,
-        const Bitmap32& Image, const Bitmap32& Mask);
+        const ScenePicture& Image, const ScenePicture& Mask);
     void PresentWorkImage();
 
     // The scene variables. StartGame, GuessLetter and the tick are their only writers.
@@ -87,9 +88,9 @@ public:
 
     // The picture tables, empty until the start-up sequence fills them: the
     // creatures by ActorIndex, and the wizards' pictures (0, 1) then masks (2, 3).
-    std::vector<const Bitmap32*> ActorPictures;
-    std::vector<const Bitmap32*> ActorMasks;
-    std::vector<const Bitmap32*> WizardPictures;
+    std::vector<const ScenePicture*> ActorPictures;
+    std::vector<const ScenePicture*> ActorMasks;
+    std::vector<const ScenePicture*> WizardPictures;
 
     const Bitmap32& workImage() const { return m_work.image(); }
     // Empty until the first PresentWorkImage.

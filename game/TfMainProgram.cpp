@@ -1,9 +1,9 @@
 // The program's own window, built from the embedded resources and playing
 // through the global sound bank. Kept apart so that tests, which build the
 // window from fixtures, need neither.
-#include "assets/Resources.h"
 #include "game/TfMain.h"
 #include "game/WaveBank.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 

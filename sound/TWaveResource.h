@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "sound/TWave.h"
 
 namespace kelvaro {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "tables/TObjectTable.h"
 
 namespace kelvaro {

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "sound/TWaveTable.h"
 
 namespace kelvaro {

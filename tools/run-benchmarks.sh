@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable of a bench build.
+# Runs every benchmark executable of a bench build, then the start-up and idle
+# benchmark, which starts the game and a bare Qt window under a private Xvfb.
 set -euo pipefail
 build=${1:-build-bench}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,3 +8,5 @@ for exe in $(find "$root/$build/bench" -type f -name 'bench_*' -perm -u+x | sort
   echo "== $(basename "$exe")"
   "$exe" --benchmark_counters_tabular=true
 done
+echo "== start-up and idle"
+/usr/bin/python3 "$root/bench/startup/startup_bench.py" "$root/$build"

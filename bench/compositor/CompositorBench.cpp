@@ -1,7 +1,11 @@
 // One tick's composing of the scene (clear, the four masked draws at the
-// start-of-game positions with the program's own pictures, present), beside a
-// plain memcpy of as many bytes as the scene and the sprites hold, and beside the
-// same composing done by QPainter's raster operations on QImage.
+// start-of-game positions with the program's own pictures, present), beside
+// three yardsticks: a plain memcpy of as many bytes as the scene and the
+// sprites' rectangles hold at 32 bits a pixel (what a plain masked draw reads
+// and writes), a memcpy of the scene alone and a fill of the scene alone (the
+// floor: no tick can write the scene in less); and beside the same composing
+// done by QPainter's raster operations on QImage. The pictures' decoding, once
+// at start-up, is measured apart.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -10,12 +14,12 @@
 #include <stdexcept>
 #include <vector>
 
-#include "assets/Resources.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"
 #include "game/WaveBank.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "resources/Resources.h"
 
 namespace {
 
@@ -91,10 +95,14 @@ QImage toQImage(const Bitmap32& bitmap)
     return image;
 }
 
+// The seated dragon glances from frame 0 to frame 1 and back, so that every
+// tick has a new scene to compose and show (a tick whose scene equals the
+// last composes nothing; BM_IdleTick measures that).
 void BM_ComposeTick(benchmark::State& state)
 {
     StartedWindow w;
     for (auto _ : state) {
+        w.form.ActorFrame ^= 1;
         w.form.ClearWorkImage();
         w.form.DrawScene();
         w.form.PresentWorkImage();
@@ -105,6 +113,20 @@ void BM_ComposeTick(benchmark::State& state)
         static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(w.form.pictures())));
 }
 BENCHMARK(BM_ComposeTick);
+
+// A tick of an idle game: the same scene as the last one.
+void BM_IdleTick(benchmark::State& state)
+{
+    StartedWindow w;
+    for (auto _ : state) {
+        w.form.ClearWorkImage();
+        w.form.DrawScene();
+        w.form.PresentWorkImage();
+        benchmark::DoNotOptimize(w.form.sceneImage().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_IdleTick);
 
 void BM_MemcpySameBytes(benchmark::State& state)
 {
@@ -121,6 +143,70 @@ void BM_MemcpySameBytes(benchmark::State& state)
 }
 BENCHMARK(BM_MemcpySameBytes);
 
+constexpr std::size_t sceneBytes = static_cast<std::size_t>(scene::sceneWidth) * scene::sceneHeight * 4;
+
+void BM_MemcpyScene(benchmark::State& state)
+{
+    std::vector<std::uint8_t> from(sceneBytes, 0x5A);
+    std::vector<std::uint8_t> to(sceneBytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), sceneBytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sceneBytes));
+}
+BENCHMARK(BM_MemcpyScene);
+
+void BM_FillScene(benchmark::State& state)
+{
+    Bitmap32 scene(scene::sceneWidth, scene::sceneHeight);
+    for (auto _ : state) {
+        std::memset(scene.data(), 0xFF, sceneBytes);
+        benchmark::DoNotOptimize(scene.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sceneBytes));
+}
+BENCHMARK(BM_FillScene);
+
+// What the window's creation does with the pictures: find each and check its headers.
+void BM_FindAndCheckPictures(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ScenePictures p(programModule());
+        benchmark::DoNotOptimize(&p);
+    }
+}
+BENCHMARK(BM_FindAndCheckPictures)->Unit(benchmark::kMicrosecond);
+
+// Finding every picture and decoding all nine pairs into their runs: what a
+// game that shows every figure decodes over its life, the first four at its
+// first tick.
+void BM_DecodeAllPictures(benchmark::State& state)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const ScenePictures p(programModule());
+        for (std::size_t i = 0; i < pictureCount; i += 2)
+            benchmark::DoNotOptimize(&p.runsFor(p[static_cast<Picture>(i)], p[static_cast<Picture>(i + 1)]));
+        bytes = p.decodedBytes();
+    }
+    state.counters["decoded_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_DecodeAllPictures)->Unit(benchmark::kMillisecond);
+
+// The four pairs the first tick of a game with the seated dragon decodes.
+void BM_DecodeFirstTickPictures(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ScenePictures p(programModule());
+        for (const Sprite& s : startSprites(p))
+            benchmark::DoNotOptimize(&p.runsFor(p[s.image], p[s.mask]));
+    }
+}
+BENCHMARK(BM_DecodeFirstTickPictures)->Unit(benchmark::kMillisecond);
+
 void BM_QPainterRasterOps(benchmark::State& state)
 {
     StartedWindow w;
@@ -129,8 +215,8 @@ void BM_QPainterRasterOps(benchmark::State& state)
     std::vector<QImage> images;
     std::vector<QImage> masks;
     for (const Sprite& s : sprites) {
-        images.push_back(toQImage(p[s.image]));
-        masks.push_back(toQImage(p[s.mask]));
+        images.push_back(toQImage(p.decode(s.image)));
+        masks.push_back(toQImage(p.decode(s.mask)));
     }
     QImage work(scene::sceneWidth, scene::sceneHeight, QImage::Format_RGB32);
     QImage visible(scene::sceneWidth, scene::sceneHeight, QImage::Format_RGB32);

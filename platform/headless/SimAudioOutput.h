@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "sound/AudioOutput.h"
 
 namespace kelvaro {

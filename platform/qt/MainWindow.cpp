@@ -3,7 +3,6 @@
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/MainWindowEvents.h"
-#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/SceneView.h"
 #include "platform/qt/WindowGeometry.h"
 #include "platform/qt/accessibility/AccessibleInterfaces.h"
@@ -108,9 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     installAccessibleInterfaces();
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(title);
-    const QIcon icon = programIcon();
-    if (!icon.isNull())
-        setWindowIcon(icon);
+    // The window shows the application's icon, which main sets once.
     buildControls();
     m_accessibility = std::make_unique<WindowAccessibility>(*this, m_tiles, *m_word, *m_scene);
     buildMenu();

@@ -6,11 +6,20 @@ namespace kelvaro {
 
 QIcon programIcon()
 {
-    // The build embeds whichever sizes of the icon the assets hold, under this prefix.
+    // The build embeds the window sizes of the icon under this prefix, each as
+    // kelvaro-<edge>.png; naming the size up front lets the icon read a file
+    // only when that size is asked for.
     const QDir embedded(QStringLiteral(":/icons"));
     QIcon icon;
-    for (const QString& name : embedded.entryList({ QStringLiteral("*.png") }, QDir::Files))
-        icon.addFile(embedded.filePath(name));
+    // Matched by hand: a name filter would bring in the regular-expression engine.
+    const QString prefix = QStringLiteral("kelvaro-");
+    const QString suffix = QStringLiteral(".png");
+    for (const QString& name : embedded.entryList(QDir::Files)) {
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        const int edge = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size()).toInt();
+        icon.addFile(embedded.filePath(name), edge > 0 ? QSize(edge, edge) : QSize());
+    }
     return icon;
 }
 

@@ -4,7 +4,9 @@
 
 namespace kelvaro {
 
-// The program's icon in every size the program carries; null when it carries none.
+// The program's icon in the sizes a window needs; null when the program carries
+// none. Built once at start-up, as the application's icon, which every window
+// and box inherits.
 QIcon programIcon();
 
 } // namespace kelvaro

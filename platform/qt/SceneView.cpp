@@ -10,7 +10,8 @@ SceneView::SceneView(QWidget* parent)
     : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // The scene covers the whole view, so Qt need not paint the background under it.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
 void SceneView::showScene(const Bitmap32& scene)
@@ -27,10 +28,13 @@ void SceneView::showScene(const Bitmap32& scene)
 
 void SceneView::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
-        return;
     QPainter painter(this);
-    painter.drawImage(QPoint(0, 0), m_image);
+    // An opaque view paints every pixel itself: before the first frame, the
+    // background its parent would show, as an image control without a picture does.
+    if (m_image.isNull())
+        painter.fillRect(rect(), palette().window());
+    else
+        painter.drawImage(QPoint(0, 0), m_image);
 }
 
 } // namespace kelvaro

@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Null until the first frame: an image without a picture shows its parent's background.
+    // Null until the first frame; until then the view shows its parent's background colour.
     QImage m_image;
 };
 

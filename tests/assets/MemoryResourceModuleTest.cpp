@@ -1,7 +1,7 @@
 // The in-memory resource module that tests use in place of the program's.
 #include <gtest/gtest.h>
 
-#include "assets/MemoryResourceModule.h"
+#include "resources/MemoryResourceModule.h"
 
 namespace kelvaro {
 namespace {

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/MemoryResourceModule.h"
+#include "resources/MemoryResourceModule.h"
 #include "game/ScenePictures.h"
 #include "game/WaveBank.h"
 #include "platform/headless/sim/SimDriver.h"

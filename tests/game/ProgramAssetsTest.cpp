@@ -3,6 +3,7 @@
 // sound bank playing through the simulated audio clock.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -10,6 +11,8 @@
 #include "game/ScenePictures.h"
 #include "game/Utf8.h"
 #include "platform/headless/sim/ProgramSim.h"
+#include "resources/BmpFile.h"
+#include "resources/Resources.h"
 #include "services/Random.h"
 
 namespace kelvaro {
@@ -85,12 +88,30 @@ TEST_F(ProgramGame, ThePicturesHaveTheirStripSizes)
     }
 }
 
+// A picture decoded the plain way, one colour-table look-up per pixel, once.
+const Bitmap32& plainPicture(Picture picture)
+{
+    static std::map<Picture, Bitmap32> decoded;
+    auto it = decoded.find(picture);
+    if (it == decoded.end()) {
+        const BmpImage bmp = readBmp(resourceBytes(pictureName(picture), "BITMAP"));
+        Bitmap32 bitmap(bmp.width, bmp.height);
+        for (std::int32_t y = 0; y < bmp.height; ++y)
+            for (std::int32_t x = 0; x < bmp.width; ++x)
+                bitmap.setPixel(x, y, 0xFF000000U | bmp.rgbAt(x, y));
+        it = decoded.emplace(picture, std::move(bitmap)).first;
+    }
+    return it->second;
+}
+
 // The scene as a plain per-pixel loop draws it from the state before a tick.
 Bitmap32 referenceScene(const TfMain& f)
 {
     Bitmap32 scene(scene::sceneWidth, scene::sceneHeight);
-    const auto draw = [&](std::int32_t x, std::int32_t y, const Bitmap32& image, const Bitmap32& mask,
-                          std::int32_t top, std::int32_t height) {
+    const auto draw = [&](std::int32_t x, std::int32_t y, const ScenePicture& imagePicture,
+                          const ScenePicture& maskPicture, std::int32_t top, std::int32_t height) {
+        const Bitmap32& image = plainPicture(imagePicture.picture);
+        const Bitmap32& mask = plainPicture(maskPicture.picture);
         for (std::int32_t r = 0; r < height; ++r)
             for (std::int32_t c = 0; c < mask.width(); ++c) {
                 const std::int32_t dx = x + c;
@@ -101,11 +122,11 @@ Bitmap32 referenceScene(const TfMain& f)
                     dx, dy, (scene.pixel(dx, dy) & mask.pixel(c, top + r)) | image.pixel(c, top + r));
             }
     };
-    const Bitmap32& wizard = *f.WizardPictures[f.WizardIndex];
+    const ScenePicture& wizard = *f.WizardPictures[f.WizardIndex];
     draw(f.WizardX, f.WizardY, wizard, *f.WizardPictures[f.WizardIndex + 2],
         wizard.height() - (f.WizardFrame + 1) * 128, 128);
     const std::int32_t h = f.ActorIndex == scene::rat ? 128 : 200;
-    const Bitmap32& actor = *f.ActorPictures[f.ActorIndex];
+    const ScenePicture& actor = *f.ActorPictures[f.ActorIndex];
     draw(f.ActorX, f.ActorY, actor, *f.ActorMasks[f.ActorIndex], actor.height() - (f.ActorFrame + 1) * h, h);
     const ScenePictures& p = f.pictures();
     draw(f.CageX, f.CageY, p[Picture::imgCage], p[Picture::mskCage], 0, 200);
@@ -146,6 +167,23 @@ TEST_F(ProgramGame, EveryTickComposesTheSceneAsThePlainPerPixelRuleDoes)
         if (HasFailure())
             return;
     }
+}
+
+TEST_F(ProgramGame, APairIsDecodedAtItsFirstDrawIntoLessThanItsImageAsA32BitBitmap)
+{
+    const ScenePictures& p = form().pictures();
+    EXPECT_EQ(p.decodedCount(), 0U);
+    run("tick 1");
+    // The wizard, the creature, the cage and the chain.
+    ASSERT_EQ(p.decodedCount(), 4U);
+    std::size_t imageBytes = 0;
+    for (const ScenePicture* image : { form().WizardPictures[form().WizardIndex],
+             form().ActorPictures[form().ActorIndex], &p[Picture::imgCage], &p[Picture::imgchain] })
+        imageBytes
+            += static_cast<std::size_t>(image->width()) * static_cast<std::size_t>(image->height()) * 4;
+    EXPECT_LT(p.decodedBytes(), imageBytes);
+    run("tick 20");
+    EXPECT_EQ(p.decodedCount(), 4U);
 }
 
 TEST_F(ProgramGame, TheRatIsComposedAsThePlainPerPixelRuleDoes)

@@ -113,6 +113,34 @@ TEST(StartUp, TheSequenceRunsOnlyAtTheFirstActivation)
     EXPECT_EQ(game.waves.added.size(), 5U);
 }
 
+TEST(StartUp, AScenePresentedUnchangedAsksTheWindowForNothing)
+{
+    FixtureGame game("front\n");
+    game.run("start\ntick 1");
+    TfMain& form = game.sim.form();
+    const int before = game.sim.window().scenePresents();
+    EXPECT_GE(before, 1) << "the first present always reaches the window";
+    // The same scene composed again, as a tick does when nothing moved.
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    const int same = game.sim.window().scenePresents();
+    EXPECT_LE(same, before + 1);
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    EXPECT_EQ(game.sim.window().scenePresents(), same);
+    // A moved cage is shown.
+    form.CageY -= 2;
+    form.ClearWorkImage();
+    form.DrawScene();
+    form.PresentWorkImage();
+    EXPECT_EQ(game.sim.window().scenePresents(), same + 1);
+}
+
 TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
 {
     FixtureGame game("front\n");
@@ -120,13 +148,13 @@ TEST(StartUp, ThePictureTablesHoldTheStripsInTheirOrder)
     const TfMain& form = game.sim.form();
     const ScenePictures& p = form.pictures();
     EXPECT_EQ(form.ActorPictures,
-        (std::vector<const Bitmap32*> { &p[Picture::imgDragon1], &p[Picture::imgDragon2],
+        (std::vector<const ScenePicture*> { &p[Picture::imgDragon1], &p[Picture::imgDragon2],
             &p[Picture::imgDragon3], &p[Picture::imgDragon4], &p[Picture::imgRat] }));
     EXPECT_EQ(form.ActorMasks,
-        (std::vector<const Bitmap32*> { &p[Picture::mskDragon1], &p[Picture::mskDragon2],
+        (std::vector<const ScenePicture*> { &p[Picture::mskDragon1], &p[Picture::mskDragon2],
             &p[Picture::mskDragon3], &p[Picture::mskDragon4], &p[Picture::mskRat] }));
     EXPECT_EQ(form.WizardPictures,
-        (std::vector<const Bitmap32*> { &p[Picture::imgWizard1], &p[Picture::imgWizard2],
+        (std::vector<const ScenePicture*> { &p[Picture::imgWizard1], &p[Picture::imgWizard2],
             &p[Picture::mskWizard1], &p[Picture::mskWizard2] }));
 }
 

@@ -15,7 +15,8 @@ constexpr std::uint32_t W = Bitmap32::white;
 constexpr std::uint32_t K = Bitmap32::black;
 
 // A picture pair with long and short stretches of every kind of pixel: kept
-// (white mask, black image), whitened (white image) and blended.
+// (white mask, black image), whitened (white image), copied (black mask),
+// ORed (white mask, coloured image) and blended (coloured mask).
 struct Pair {
     Bitmap32 image;
     Bitmap32 mask;
@@ -24,7 +25,7 @@ struct Pair {
 Pair randomPair(std::mt19937& random, std::int32_t width, std::int32_t height)
 {
     Pair pair { Bitmap32(width, height), Bitmap32(width, height) };
-    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<int> kind(0, 4);
     std::uniform_int_distribution<int> stretch(1, 60);
     std::uniform_int_distribution<std::uint32_t> colour(0, 0xFFFFFF);
     for (std::int32_t y = 0; y < height; ++y) {
@@ -43,6 +44,8 @@ Pair randomPair(std::mt19937& random, std::int32_t width, std::int32_t height)
                 } else if (k == 3) {
                     ink = 0xFF000000U | colour(random);
                     hole = 0xFF000000U | colour(random);
+                } else if (k == 4) {
+                    ink = 0xFF000000U | colour(random);
                 }
                 pair.image.setPixel(x, y, ink);
                 pair.mask.setPixel(x, y, hole);
@@ -85,7 +88,7 @@ TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
     std::uniform_int_distribution<int> which(0, 3);
     for (int round = 0; round < 60; ++round) {
         // Each round is a tick: sometimes cleared first, sometimes drawn on top
-        // of the last one, with draws through the runs and without them.
+        // of the last one.
         if (round % 3 != 2) {
             composer.fill(W);
             PlainCompositor::fill(expected, W);
@@ -95,9 +98,7 @@ TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
             const int p = which(random);
             const Draw draw { position(random) / 2, position(random) / 2, p,
                 std::uniform_int_distribution<int>(-20, pairs[p].image.height())(random), 10 + round };
-            const bool throughRuns = (round + d) % 2 == 0;
-            composer.draw(draw.x, draw.y, pairs[p].image, pairs[p].mask, throughRuns ? &runs[p] : nullptr,
-                draw.top, pairs[p].mask.width(), draw.height);
+            composer.draw(draw.x, draw.y, runs[p], draw.top, pairs[p].mask.width(), draw.height);
             PlainCompositor::drawMasked(expected, draw.x, draw.y, pairs[p].image, pairs[p].mask, draw.top,
                 pairs[p].mask.width(), draw.height);
         }
@@ -121,7 +122,7 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
     Bitmap32 expected(50, 40);
     // More draws than are ever kept pending.
     for (int i = 0; i < 100; ++i) {
-        composer.draw(i % 45 - 10, i % 33 - 8, pair.image, pair.mask, i % 2 ? &runs : nullptr, 0, 30, 30);
+        composer.draw(i % 45 - 10, i % 33 - 8, runs, 0, 30, 30);
         PlainCompositor::drawMasked(expected, i % 45 - 10, i % 33 - 8, pair.image, pair.mask, 0, 30, 30);
     }
     Bitmap32 first(50, 40, K);
@@ -139,6 +140,43 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
             ASSERT_EQ(small.pixel(x, y), expected.pixel(x, y));
 }
 
+TEST(SceneComposer, APresentSaysWhetherTheSceneChanged)
+{
+    std::mt19937 random(11);
+    const Pair pair = randomPair(random, 30, 30);
+    const SpriteRuns runs(pair.image, pair.mask);
+    SceneComposer composer;
+    composer.resize(50, 40);
+    Bitmap32 scene(50, 40);
+    composer.fill(W);
+    EXPECT_FALSE(composer.present(scene)) << "white onto white";
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_TRUE(composer.present(scene));
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_FALSE(composer.present(scene)) << "the same tick again";
+    Bitmap32 expected(50, 40);
+    PlainCompositor::drawMasked(expected, 5, 5, pair.image, pair.mask, 0, 30, 30);
+    expectSame(scene, expected, "the scene after the same tick");
+    expectSame(composer.image(), expected, "the work image after the same tick");
+    // Read back in between, the same tick is composed again and still changes nothing.
+    composer.fill(W);
+    composer.draw(5, 5, runs, 0, 30, 30);
+    EXPECT_FALSE(composer.present(scene));
+    // The same draws on top of the last scene, without a clear, are carried out.
+    composer.draw(5, 5, runs, 0, 30, 30);
+    PlainCompositor::drawMasked(expected, 5, 5, pair.image, pair.mask, 0, 30, 30);
+    composer.present(scene);
+    expectSame(scene, expected, "drawn over the last scene");
+    composer.fill(W);
+    composer.draw(6, 5, runs, 0, 30, 30);
+    EXPECT_TRUE(composer.present(scene)) << "moved one pixel";
+    Bitmap32 small(20, 10, K);
+    EXPECT_TRUE(composer.present(small));
+    EXPECT_FALSE(composer.present(small));
+}
+
 TEST(SpriteRuns, CoverEveryColumnOfEveryRowInOrder)
 {
     std::mt19937 random(3);
@@ -153,6 +191,65 @@ TEST(SpriteRuns, CoverEveryColumnOfEveryRowInOrder)
         }
         EXPECT_EQ(next, 77);
     }
+}
+
+TEST(SpriteRuns, KeepOnlyThePixelsTheirKindNeeds)
+{
+    // One row of five stretches of 40: kept, under a black mask, white, under a
+    // coloured mask, and coloured under a white mask.
+    Bitmap32 image(200, 1, K);
+    Bitmap32 mask(200, 1, W);
+    for (std::int32_t x = 40; x < 80; ++x) {
+        image.setPixel(x, 0, 0xFF000000U | static_cast<std::uint32_t>(x));
+        mask.setPixel(x, 0, K);
+    }
+    for (std::int32_t x = 80; x < 120; ++x)
+        image.setPixel(x, 0, W);
+    for (std::int32_t x = 120; x < 160; ++x) {
+        image.setPixel(x, 0, 0xFF000000U | static_cast<std::uint32_t>(x << 8));
+        mask.setPixel(x, 0, 0xFF00FF00U);
+    }
+    for (std::int32_t x = 160; x < 200; ++x)
+        image.setPixel(x, 0, 0xFF000000U | static_cast<std::uint32_t>(x << 16));
+    const SpriteRuns runs(image, mask);
+    const auto row = runs.row(0);
+    ASSERT_EQ(row.size(), 5U);
+    using Kind = SpriteRuns::Kind;
+    const Kind kinds[] = { Kind::Keep, Kind::Copy, Kind::White, Kind::Blend, Kind::Or };
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(row[i].kind, kinds[i]) << i;
+        EXPECT_EQ(row[i].begin, static_cast<std::int32_t>(40 * i));
+        EXPECT_EQ(row[i].end, static_cast<std::int32_t>(40 * i + 40));
+    }
+    for (std::int32_t x = 0; x < 40; ++x) {
+        EXPECT_EQ(runs.ink()[row[1].inkAt + x], image.pixel(40 + x, 0));
+        EXPECT_EQ(runs.ink()[row[3].inkAt + x], image.pixel(120 + x, 0));
+        EXPECT_EQ(runs.holes()[row[3].holeAt + x], mask.pixel(120 + x, 0));
+        EXPECT_EQ(runs.ink()[row[4].inkAt + x], image.pixel(160 + x, 0));
+    }
+    // Image pixels of the copied, blended and ORed runs, mask pixels of the blended one only.
+    EXPECT_EQ(runs.bytes(),
+        5 * sizeof(SpriteRuns::Run) + 2 * sizeof(std::uint32_t) + (120 + 40) * sizeof(std::uint32_t));
+}
+
+TEST(SpriteRuns, ShortKeptAndWhiteStretchesAreORedAndShortPlainOnesBlended)
+{
+    // 10 kept, 10 white, 40 coloured under a white mask, then 3 under a black mask.
+    Bitmap32 image(63, 1, K);
+    Bitmap32 mask(63, 1, W);
+    for (std::int32_t x = 10; x < 20; ++x)
+        image.setPixel(x, 0, W);
+    for (std::int32_t x = 20; x < 63; ++x)
+        image.setPixel(x, 0, 0xFF102030U);
+    for (std::int32_t x = 60; x < 63; ++x)
+        mask.setPixel(x, 0, K);
+    const SpriteRuns runs(image, mask);
+    const auto row = runs.row(0);
+    ASSERT_EQ(row.size(), 2U);
+    EXPECT_EQ(row[0].kind, SpriteRuns::Kind::Or);
+    EXPECT_EQ(row[0].end, 60);
+    EXPECT_EQ(row[1].kind, SpriteRuns::Kind::Blend);
+    EXPECT_EQ(row[1].end, 63);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "PictureTestSupport.h"
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 namespace kelvaro {
 namespace {
@@ -191,6 +191,65 @@ TEST(BmpRead, AShortColourTableIsKeptAndBoundsThePixels)
     EXPECT_THROW(readBmp(file), BmpError);
 }
 
+// The row decoder must give, for every pixel, exactly the colour the whole-image
+// reader looks up, with the alpha it is given.
+void expectRowsMatchRgbAt(const std::vector<std::uint8_t>& file, const BmpImage& image)
+{
+    const BmpRows rows = viewBmp(file);
+    ASSERT_EQ(rows.width, image.width);
+    ASSERT_EQ(rows.height, image.height);
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(image.width));
+    for (std::int32_t y = 0; y < image.height; ++y) {
+        rows.decodeRow(y, row.data(), 0xFF000000U);
+        for (std::int32_t x = 0; x < image.width; ++x)
+            ASSERT_EQ(row[x], 0xFF000000U | image.rgbAt(x, y)) << x << "," << y;
+    }
+}
+
+TEST(BmpRows, EveryDepthAndOddWidthDecodesToTheColoursOfRgbAt)
+{
+    for (const std::uint16_t bits : { 1, 4, 8, 24 })
+        for (const std::int32_t width : { 1, 2, 3, 7, 8, 9, 31, 33, 108, 363 }) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, width " + std::to_string(width));
+            const BmpImage image = patternImage(width, 5, bits);
+            expectRowsMatchRgbAt(writeBmp(image), image);
+        }
+}
+
+TEST(BmpRows, ATopDownFileDecodesToTheSameRows)
+{
+    const BmpImage image = patternImage(9, 4, 4);
+    const std::vector<std::uint8_t> file = writeBmp(image);
+    const std::size_t stride = strideOf(9, 4);
+    const std::size_t data = le32(file, 10);
+    std::vector<std::uint8_t> flipped(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(data));
+    for (int row = 3; row >= 0; --row)
+        flipped.insert(flipped.end(), file.begin() + static_cast<std::ptrdiff_t>(data + stride * row),
+            file.begin() + static_cast<std::ptrdiff_t>(data + stride * (row + 1)));
+    put32(flipped, 22, static_cast<std::uint32_t>(-4));
+    expectRowsMatchRgbAt(flipped, image);
+}
+
+TEST(BmpRows, AShortTableDecodesItsColoursAndRefusesAnIndexBeyondIt)
+{
+    BmpImage image;
+    image.width = 5;
+    image.height = 2;
+    image.bitsPerPixel = 8;
+    image.palette = { { 1, 2, 3 }, { 4, 5, 6 }, { 255, 255, 255 } };
+    image.pixels = { 0, 1, 2, 1, 0, 2, 2, 1, 0, 0 };
+    std::vector<std::uint8_t> file = writeBmp(image);
+    expectRowsMatchRgbAt(file, image);
+    // The last pixel of the bottom row (stored first) names entry 3 of 3.
+    file[le32(file, 10) + 4] = 0x03;
+    const BmpRows rows = viewBmp(file);
+    std::vector<std::uint32_t> row(5);
+    EXPECT_NO_THROW(rows.decodeRow(0, row.data(), 0));
+    EXPECT_THROW(rows.decodeRow(1, row.data(), 0), BmpError);
+    EXPECT_THROW(rows.decodeRow(2, row.data(), 0), BmpError);
+    EXPECT_THROW(rows.decodeRow(-1, row.data(), 0), BmpError);
+}
+
 TEST(BmpRead, AZeroColourCountMeansTheFullTable)
 {
     std::vector<std::uint8_t> file = writeBmp(patternImage(3, 3, 1));
@@ -270,6 +329,7 @@ TEST(BmpRead, EveryTruncationOfAValidFileIsRejected)
             if (cut.size() >= 6)
                 put32(cut, 2, static_cast<std::uint32_t>(cut.size())); // the header no longer gives it away
             EXPECT_THROW(readBmp(cut), BmpError) << bits << " bits cut at " << length << " of " << full;
+            EXPECT_THROW(viewBmp(cut), BmpError) << bits << " bits cut at " << length << " of " << full;
         }
     }
 }

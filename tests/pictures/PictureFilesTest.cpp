@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "PictureTestSupport.h"
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 namespace kelvaro {
 namespace {

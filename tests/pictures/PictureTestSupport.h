@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 namespace kelvaro::test {
 

@@ -201,8 +201,10 @@ void MainWindowTest::windowCarriesItsCaptionFontsAndButtonFaceBackground()
     const QColor face = client->palette().color(QPalette::Button);
     QCOMPARE(client->palette().color(QPalette::Window), face);
     QCOMPARE(grabbed(client).pixel(606, 391), face.rgb());
-    // imgSpace shows its parent's background until the first frame arrives.
+    // imgSpace shows its parent's background until the first frame arrives,
+    // painting it itself: the view is opaque, so nothing is painted under it.
     QCOMPARE(grabbed(f.child(QStringLiteral("imgSpace"))).pixel(250, 170), face.rgb());
+    QVERIFY(f.child(QStringLiteral("imgSpace"))->testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 void MainWindowTest::leftPanelIsRaisedOutsideAndLoweredInside()

@@ -4,7 +4,7 @@
 // the server programs it says so and skips.
 
 #include "platform/qt/QtAudioOutput.h"
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "sound/AudioOutput.h"
 #include "sound/Wave.h"
 #include "tests/sound/WaveImage.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "WaveImage.h"
-#include "assets/MemoryResourceModule.h"
-#include "assets/Resources.h"
+#include "resources/MemoryResourceModule.h"
+#include "resources/Resources.h"
 #include "platform/headless/SimAudioOutput.h"
 
 namespace kelvaro {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "WaveImage.h"
-#include "assets/MemoryResourceModule.h"
+#include "resources/MemoryResourceModule.h"
 #include "platform/headless/SimAudioOutput.h"
 #include "sound/TWaveResource.h"
 #include "sound/Wave.h"

@@ -28,7 +28,7 @@
 #include "IconFile.h"
 #include "PngFile.h"
 #include "Quantiser.h"
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 namespace {
 

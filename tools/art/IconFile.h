@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 namespace kelvaro::art {
 

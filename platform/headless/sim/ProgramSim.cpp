@@ -1,6 +1,6 @@
 #include "platform/headless/sim/ProgramSim.h"
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 #include "game/WaveBank.h"
 #include "sound/AudioOutput.h"
 #include "sound/Wave.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 
 namespace kelvaro {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // One entry of the table of resources that the build packs into the program
-// (written by assets/EmbedResources.cmake). Only assets/Resources.cpp reads it.
+// (written by resources/EmbedResources.cmake). Only resources/Resources.cpp reads it.
 
 #include <cstddef>
 #include <cstdint>

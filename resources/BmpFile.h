@@ -43,6 +43,26 @@ class BmpError : public Exception {
     using Exception::Exception;
 };
 
+// A checked view of a BMP file's pixels, for decoding one row at a time without
+// expanding the whole picture. It refers to the file's bytes, which must outlive it.
+struct BmpRows {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint16_t bitsPerPixel = 0;
+    // The colour table as 0x00RRGGBB; empty for 24 bits per pixel.
+    std::vector<std::uint32_t> palette;
+    // The stored rows: row y (top row 0) begins at pixels + y * stride when the
+    // file is top-down, at pixels + (height - 1 - y) * stride when bottom-up.
+    const std::uint8_t* pixels = nullptr;
+    std::size_t stride = 0;
+    bool bottomUp = true;
+
+    // Writes row y's width colours as alpha | 0x00RRGGBB, looking indexed pixels
+    // up in the colour table. Throws BmpError for an index beyond the table, or for
+    // a row outside the picture.
+    void decodeRow(std::int32_t y, std::uint32_t* out, std::uint32_t alpha) const;
+};
+
 // The largest width or height either direction accepts; it keeps every size
 // computation far from overflow.
 inline constexpr std::int32_t maxBmpDimension = 1 << 16;
@@ -51,6 +71,9 @@ inline constexpr std::int32_t maxBmpDimension = 1 << 16;
 // or strides claim more than the file holds. Top-down files (negative height)
 // are read too; the result is the same.
 BmpImage readBmp(std::span<const std::uint8_t> file);
+// Checks the headers, the colour table and the extent of the pixel data as
+// readBmp does; the pixels' indexes are checked as their rows are decoded.
+BmpRows viewBmp(std::span<const std::uint8_t> file);
 // Always writes bottom-up rows and a colour table of exactly the palette's length.
 // Throws BmpError for an image that is not consistent in itself.
 std::vector<std::uint8_t> writeBmp(const BmpImage& image);

@@ -1,4 +1,4 @@
-#include "assets/BmpFile.h"
+#include "resources/BmpFile.h"
 
 #include <cstddef>
 #include <limits>
@@ -100,7 +100,7 @@ std::uint32_t BmpImage::rgbAt(std::int32_t x, std::int32_t y) const
     return (static_cast<std::uint32_t>(c.red) << 16) | (static_cast<std::uint32_t>(c.green) << 8) | c.blue;
 }
 
-BmpImage readBmp(std::span<const std::uint8_t> file)
+BmpRows viewBmp(std::span<const std::uint8_t> file)
 {
     const Reader in(file);
     if (file.size() < headersSize)
@@ -118,8 +118,6 @@ BmpImage readBmp(std::span<const std::uint8_t> file)
     if (width <= 0 || width > maxBmpDimension || rawHeight == 0 || rawHeight < -maxBmpDimension
         || rawHeight > maxBmpDimension)
         throw BmpError("The bitmap's size is out of range");
-    const bool bottomUp = rawHeight > 0;
-    const std::int32_t height = bottomUp ? rawHeight : -rawHeight;
 
     if (in.u16(at::planes) != 1)
         throw BmpError("The bitmap has more than one plane");
@@ -129,10 +127,11 @@ BmpImage readBmp(std::span<const std::uint8_t> file)
     if (in.u32(at::compression) != compressionNone)
         throw BmpError("The bitmap is compressed");
 
-    BmpImage image;
-    image.width = width;
-    image.height = height;
-    image.bitsPerPixel = static_cast<std::uint16_t>(bits);
+    BmpRows rows;
+    rows.width = width;
+    rows.bottomUp = rawHeight > 0;
+    rows.height = rows.bottomUp ? rawHeight : -rawHeight;
+    rows.bitsPerPixel = static_cast<std::uint16_t>(bits);
 
     std::size_t paletteCount = 0;
     if (bits != 24) {
@@ -145,43 +144,135 @@ BmpImage readBmp(std::span<const std::uint8_t> file)
     const std::size_t paletteEnd = headersSize + paletteCount * paletteEntrySize;
     if (paletteEnd > file.size())
         throw BmpError("The bitmap's colour table is truncated");
-    image.palette.reserve(paletteCount);
+    rows.palette.reserve(paletteCount);
     for (std::size_t i = 0; i < paletteCount; ++i) {
         const std::size_t entry = headersSize + i * paletteEntrySize;
-        image.palette.push_back(BmpColor { file[entry + 2], file[entry + 1], file[entry] });
+        rows.palette.push_back((static_cast<std::uint32_t>(file[entry + 2]) << 16)
+            | (static_cast<std::uint32_t>(file[entry + 1]) << 8) | file[entry]);
     }
 
     const std::uint32_t pixelOffset = in.u32(at::pixelOffset);
     if (pixelOffset < paletteEnd || pixelOffset > file.size())
         throw BmpError("The bitmap's pixel data lies outside the file");
     const std::uint64_t stride = rowStride(width, bits);
-    const std::uint64_t dataSize = stride * static_cast<std::uint64_t>(height);
+    const std::uint64_t dataSize = stride * static_cast<std::uint64_t>(rows.height);
     if (dataSize > file.size() - pixelOffset)
         throw BmpError("The bitmap's pixel data is truncated");
+    rows.pixels = file.data() + pixelOffset;
+    rows.stride = static_cast<std::size_t>(stride);
+    return rows;
+}
 
-    // The check above bounds the allocation by the file: at most 8 pixels per byte of data.
-    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    const std::uint32_t pixelMask = bits == 24 ? rgbMask : (1U << bits) - 1U;
-    for (std::int32_t y = 0; y < height; ++y) {
-        const std::int32_t storedRow = bottomUp ? height - 1 - y : y;
-        const std::uint8_t* row = file.data() + pixelOffset + stride * static_cast<std::uint64_t>(storedRow);
-        std::uint32_t* out
-            = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-        for (std::int32_t x = 0; x < width; ++x) {
-            std::uint32_t value = 0;
-            if (bits == 24) {
-                const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-                value = (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8)
-                    | p[0];
-            } else {
-                const std::size_t bitPos = static_cast<std::size_t>(x) * bits;
-                const unsigned shift = 8U - bits - static_cast<unsigned>(bitPos % 8U);
-                value = (static_cast<std::uint32_t>(row[bitPos / 8U]) >> shift) & pixelMask;
-                if (value >= paletteCount)
-                    throw BmpError("The bitmap refers to a colour beyond its colour table");
-            }
-            out[x] = value;
+namespace {
+// Unpacks the indexes of one stored row, 8 / bits of them a byte, leftmost in
+// the high bits, and looks each up in a table of the full 2^bits entries.
+template <unsigned bits>
+void lookUpRow(const std::uint8_t* row, std::int32_t width, const std::uint32_t* table, std::uint32_t* out)
+{
+    constexpr unsigned perByte = 8 / bits;
+    constexpr unsigned mask = (1U << bits) - 1U;
+    const auto whole = static_cast<std::int32_t>(static_cast<unsigned>(width) / perByte);
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const unsigned byte = row[i];
+        for (unsigned k = 0; k < perByte; ++k)
+            out[static_cast<std::size_t>(i) * perByte + k] = table[(byte >> (8 - bits * (k + 1))) & mask];
+    }
+    const auto done = static_cast<std::int32_t>(static_cast<unsigned>(whole) * perByte);
+    for (std::int32_t x = done; x < width; ++x) {
+        const unsigned byte = row[static_cast<unsigned>(x) / perByte];
+        const unsigned k = static_cast<unsigned>(x) % perByte;
+        out[x] = table[(byte >> (8 - bits * (k + 1))) & mask];
+    }
+}
+
+// Writes row y (top row 0) of the picture: alpha | 0x00RRGGBB at 24 bits per
+// pixel, else the table's entry for each index (the table has 2^bits entries).
+void unpackRow(
+    const BmpRows& rows, std::int32_t y, const std::uint32_t* table, std::uint32_t alpha, std::uint32_t* out)
+{
+    const std::uint8_t* row
+        = rows.pixels + rows.stride * static_cast<std::size_t>(rows.bottomUp ? rows.height - 1 - y : y);
+    switch (rows.bitsPerPixel) {
+    case 1:
+        lookUpRow<1>(row, rows.width, table, out);
+        break;
+    case 4:
+        lookUpRow<4>(row, rows.width, table, out);
+        break;
+    case 8:
+        lookUpRow<8>(row, rows.width, table, out);
+        break;
+    default:
+        for (std::int32_t x = 0; x < rows.width; ++x) {
+            const std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+            out[x] = alpha | (static_cast<std::uint32_t>(p[2]) << 16)
+                | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
         }
+        break;
+    }
+}
+
+// Every index stands for itself.
+struct IdentityTable {
+    std::uint32_t entries[256];
+    IdentityTable()
+    {
+        for (std::uint32_t i = 0; i < 256; ++i)
+            entries[i] = i;
+    }
+};
+} // namespace
+
+void BmpRows::decodeRow(std::int32_t y, std::uint32_t* out, std::uint32_t alpha) const
+{
+    if (y < 0 || y >= height)
+        throw BmpError("The row lies outside the bitmap");
+    if (bitsPerPixel == 24) {
+        unpackRow(*this, y, nullptr, alpha, out);
+        return;
+    }
+    // A short colour table's indexes are unpacked as they stand and checked
+    // before they are looked up; a full table looks them up at once.
+    const std::size_t full = std::size_t { 1 } << bitsPerPixel;
+    if (palette.size() < full) {
+        static const IdentityTable identity;
+        unpackRow(*this, y, identity.entries, alpha, out);
+        for (std::int32_t x = 0; x < width; ++x) {
+            if (out[x] >= palette.size())
+                throw BmpError("The bitmap refers to a colour beyond its colour table");
+            out[x] = alpha | palette[out[x]];
+        }
+        return;
+    }
+    std::uint32_t table[256];
+    for (std::size_t i = 0; i < full; ++i)
+        table[i] = alpha | palette[i];
+    unpackRow(*this, y, table, alpha, out);
+}
+
+BmpImage readBmp(std::span<const std::uint8_t> file)
+{
+    const BmpRows rows = viewBmp(file);
+    BmpImage image;
+    image.width = rows.width;
+    image.height = rows.height;
+    image.bitsPerPixel = rows.bitsPerPixel;
+    image.palette.reserve(rows.palette.size());
+    for (const std::uint32_t rgb : rows.palette)
+        image.palette.push_back(BmpColor { static_cast<std::uint8_t>(rgb >> 16),
+            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb) });
+
+    // viewBmp bounds the allocation by the file: at most 8 pixels per byte of data.
+    image.pixels.resize(static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height));
+    static const IdentityTable identity;
+    for (std::int32_t y = 0; y < rows.height; ++y) {
+        std::uint32_t* out
+            = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rows.width);
+        unpackRow(rows, y, identity.entries, 0, out);
+        if (rows.bitsPerPixel != 24)
+            for (std::int32_t x = 0; x < rows.width; ++x)
+                if (out[x] >= rows.palette.size())
+                    throw BmpError("The bitmap refers to a colour beyond its colour table");
     }
     return image;
 }

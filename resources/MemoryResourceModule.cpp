@@ -1,4 +1,4 @@
-#include "assets/MemoryResourceModule.h"
+#include "resources/MemoryResourceModule.h"
 
 namespace kelvaro {
 

@@ -1,6 +1,6 @@
-#include "assets/Resources.h"
+#include "resources/Resources.h"
 
-#include "assets/EmbeddedResource.h"
+#include "resources/EmbeddedResource.h"
 
 namespace kelvaro {
 

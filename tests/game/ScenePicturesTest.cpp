@@ -1,0 +1,78 @@
+// The scene's pictures: every file found and checked when the window is
+// created, each pair decoded once at its first draw, every loaded resource
+// released exactly once.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/ScenePictures.h"
+#include "resources/BmpFile.h"
+#include "resources/MemoryResourceModule.h"
+
+namespace kelvaro {
+namespace {
+
+using testing_support::addFixtureResources;
+
+TEST(ScenePictures, EveryPictureIsLoadedAtOnceButDecodedOnlyAtItsFirstDraw)
+{
+    MemoryResourceModule module;
+    addFixtureResources(module, "front\n");
+    {
+        const ScenePictures pictures(module);
+        EXPECT_EQ(module.loadCount(), static_cast<int>(pictureCount));
+        EXPECT_EQ(module.freeCount(), 0);
+        EXPECT_EQ(pictures.decodedCount(), 0U);
+        EXPECT_EQ(pictures[Picture::imgCage].width(), pictures.decode(Picture::imgCage).width());
+
+        const SpriteRuns& cage = pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]);
+        EXPECT_EQ(pictures.decodedCount(), 1U);
+        EXPECT_EQ(&pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]), &cage);
+        EXPECT_EQ(pictures.decodedCount(), 1U);
+        EXPECT_EQ(cage.width(), pictures[Picture::imgCage].width());
+        EXPECT_EQ(cage.height(), pictures[Picture::imgCage].height());
+    }
+    EXPECT_EQ(module.freeCount(), static_cast<int>(pictureCount));
+    EXPECT_EQ(module.badFreeCount(), 0);
+}
+
+TEST(ScenePictures, AMissingPictureRaisesAndReleasesThoseLoadedBeforeIt)
+{
+    MemoryResourceModule module;
+    addFixtureResources(module, "front\n", { "imgRat" });
+    EXPECT_THROW(ScenePictures pictures(module), EResNotFound);
+    EXPECT_GT(module.loadCount(), 0);
+    EXPECT_EQ(module.freeCount(), module.loadCount());
+    EXPECT_EQ(module.badFreeCount(), 0);
+}
+
+TEST(ScenePictures, ADamagedHeaderRaisesAtOnceAndABadColourIndexAtTheFirstDraw)
+{
+    BmpImage image;
+    image.width = 3;
+    image.height = 2;
+    image.bitsPerPixel = 8;
+    image.palette = { { 0, 0, 0 }, { 255, 255, 255 } };
+    image.pixels = { 0, 1, 0, 1, 0, 1 };
+    std::vector<std::uint8_t> file = writeBmp(image);
+    // Entry 7 of a two-entry table.
+    file[file[10]] = 7;
+    {
+        MemoryResourceModule module;
+        // Added first, so that it is the cage's mask found.
+        module.add("mskCage", "BITMAP", file);
+        addFixtureResources(module, "front\n");
+        const ScenePictures pictures(module);
+        EXPECT_THROW(pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]), BmpError);
+        EXPECT_NO_THROW(pictures.runsFor(pictures[Picture::imgchain], pictures[Picture::mskChain]));
+    }
+    std::vector<std::uint8_t> header = file;
+    header[28] = 5; // 5 bits per pixel
+    MemoryResourceModule module;
+    module.add("mskCage", "BITMAP", header);
+    addFixtureResources(module, "front\n");
+    EXPECT_THROW(ScenePictures pictures(module), BmpError);
+    EXPECT_EQ(module.freeCount(), module.loadCount());
+}
+
+} // namespace
+} // namespace kelvaro
