@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SOAK_GAMES ?= 100000
 
-.PHONY: deps build play test test-normal test-asan fuzz bench soak assets assets-check clean
+.PHONY: deps build play test test-normal test-asan test-win32 win32 fuzz bench soak assets assets-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -20,6 +20,7 @@ play: build
 test: deps
 	$(MAKE) test-normal
 	$(MAKE) test-asan
+	$(MAKE) test-win32
 
 test-normal:
 	cmake --preset default
@@ -30,6 +31,18 @@ test-asan:
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The core's suites cross-built for 32-bit Windows and run under Wine.
+test-win32:
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS)
+	ctest --preset win32
+
+# The 32-bit Windows program, kelvaro.exe, and the zip that holds it and its help file.
+win32: deps
+	cmake --preset win32
+	cmake --build --preset win32 -j $(JOBS)
+	cd build-win32 && cpack -G ZIP
 
 fuzz: deps
 	cmake --preset fuzz
@@ -53,4 +66,4 @@ assets-check: deps
 	bash tools/assets-check.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench
+	rm -rf build build-asan build-fuzz build-bench build-win32

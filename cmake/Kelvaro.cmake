@@ -1,6 +1,15 @@
 # Shared build settings and helper functions for every Kelvaro target.
 
 add_library(kelvaro_warnings INTERFACE)
+
+# The few operating-system calls of the core (the program's file and folder,
+# code addresses, opening files by path, the word file's lock) have one source
+# file per system here; the core itself includes no system header for them.
+if(WIN32)
+  set(KELVARO_SYSTEM_DIR ${PROJECT_SOURCE_DIR}/platform/win32)
+else()
+  set(KELVARO_SYSTEM_DIR ${PROJECT_SOURCE_DIR}/platform/posix)
+endif()
 target_compile_options(kelvaro_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${KELVARO_WERROR}>:-Werror>)
 
 if(KELVARO_SANITIZE)
@@ -29,12 +38,19 @@ endfunction()
 
 # kelvaro_test(NAME SOURCES... LIBS libs... [LABELS labels...])
 # A GoogleTest executable registered with CTest, one CTest test per test case.
+# In a cross build the tests run under an emulator (Wine), where starting a
+# process costs seconds: there the whole executable is one CTest test.
 function(kelvaro_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock kelvaro_warnings)
-  include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
 endfunction()
 
 # kelvaro_fuzz_target(NAME SOURCE src LIBS libs...)

@@ -4,12 +4,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
+
+#include "services/OpenWithoutWaiting.h"
 
 namespace kelvaro {
 
@@ -74,22 +75,35 @@ std::string errorClause(int error)
     return text;
 }
 
-std::string kindOf(mode_t mode)
+std::string errorClause(const std::error_code& error)
 {
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "no plain file";
+    std::string text = error.message();
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    return text;
 }
 
-[[noreturn]] void refuseKind(const std::filesystem::path& where, mode_t mode)
+std::string kindOf(std::filesystem::file_type type)
 {
-    throw EHelpFileRefused(where.string() + " is " + kindOf(mode) + ", not a file");
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::directory:
+        return "a folder";
+    case file_type::fifo:
+        return "a named pipe";
+    case file_type::character:
+    case file_type::block:
+        return "a device";
+    case file_type::socket:
+        return "a socket";
+    default:
+        return "no plain file";
+    }
+}
+
+[[noreturn]] void refuseKind(const std::filesystem::path& where, std::filesystem::file_type type)
+{
+    throw EHelpFileRefused(where.string() + " is " + kindOf(type) + ", not a file");
 }
 
 [[noreturn]] void refuseSize()
@@ -107,27 +121,31 @@ std::string HelpFile::read(const std::filesystem::path& name)
 
     // What stands under the name is looked at before it is opened: a device is
     // never opened, and a named pipe would block the open until a writer came.
-    struct stat info { };
-    if (::stat(name.c_str(), &info) != 0) {
-        const int error = errno;
-        if (error == ENOENT || error == ENOTDIR)
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error) {
+        if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
             throw EHelpFileRefused("there is no such file in " + where.parent_path().string());
         throw EHelpFileRefused(errorClause(error));
     }
-    if (!S_ISREG(info.st_mode))
-        refuseKind(where, info.st_mode);
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes)
+    if (status.type() != std::filesystem::file_type::regular)
+        refuseKind(where, status.type());
+    const std::uintmax_t size = std::filesystem::file_size(name, error);
+    if (error)
+        throw EHelpFileRefused(errorClause(error));
+    if (size > maxBytes)
         refuseSize();
 
     // The name may have been given to something else since: the open does not
     // wait, and the opened file is looked at again.
-    const FileDescriptor file(::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(openWithoutWaiting(name));
     if (file.get() < 0)
         throw EHelpFileRefused(errorClause(errno));
+    struct stat info { };
     if (::fstat(file.get(), &info) != 0)
         throw EHelpFileRefused(errorClause(errno));
     if (!S_ISREG(info.st_mode))
-        refuseKind(where, info.st_mode);
+        refuseKind(where, std::filesystem::file_type::unknown);
 
     // One byte more than the limit is asked for, so that a file that has grown
     // since it was looked at is still refused.

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/Utf8.h"
+#include "services/OpenDenyingWrite.h"
 #include "services/Random.h"
 
 namespace kelvaro {
@@ -241,12 +240,10 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
         return false;
     clear();
     const std::string failure = "Cannot open file " + name.string();
-    FileDescriptor file(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    // Others may go on reading the file, but a program that holds it for
+    // writing keeps us out.
+    FileDescriptor file(openDenyingWrite(name));
     if (file.get() < 0)
-        throw EFOpenError(failure);
-    // Others may go on reading the file, but a program that holds it for writing
-    // (an exclusive lock) keeps us out, as a share-deny-write open would.
-    if (::flock(file.get(), LOCK_SH | LOCK_NB) != 0)
         throw EFOpenError(failure);
     struct stat info { };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))

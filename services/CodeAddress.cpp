@@ -1,7 +1,6 @@
 #include "services/CodeAddress.h"
 
 #include <cstdio>
-#include <dlfcn.h>
 
 namespace kelvaro {
 
@@ -9,18 +8,6 @@ namespace {
 constexpr std::uintptr_t low32Bits = 0xFFFFFFFFU;
 constexpr std::size_t hexDigits = 8;
 } // namespace
-
-std::uintptr_t imageOffsetOf(const void* address)
-{
-    Dl_info info {};
-    const auto value = reinterpret_cast<std::uintptr_t>(address);
-    if (::dladdr(address, &info) != 0 && info.dli_fbase != nullptr) {
-        const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
-        if (value >= base)
-            return value - base;
-    }
-    return value;
-}
 
 std::uintptr_t callerCodeAddress()
 {

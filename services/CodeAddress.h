@@ -11,7 +11,7 @@
 namespace kelvaro {
 
 // The offset of a code address into its image; the address itself when it
-// belongs to no known image.
+// belongs to no known image. One implementation per system (platform/*/ImageOffset.cpp).
 std::uintptr_t imageOffsetOf(const void* address);
 
 // The image offset of the instruction, in the function that calls this one,

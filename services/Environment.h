@@ -25,12 +25,23 @@ std::string DoubleAmpersands(const std::string& source);
 // removed, and never from the root "/".
 std::string StripTrailingSlash(const std::string& source);
 
-// The full path of the running program file. Raises EInOutError when the system
-// does not tell it.
+// The full path of the running program file (UTF-8). Raises EInOutError when
+// the system does not tell it. One implementation per system
+// (platform/*/ProgramFolder.cpp), as is EnterProgramFolder.
 std::string ProgramPath();
 
 // The folder of a program path: everything up to its last '/', passed through
 // StripTrailingSlash; "/" for a program in the root, "" for a bare file name.
 std::string ProgramFolder(const std::string& programPath);
+
+// The folder of a Windows program path: everything up to and including its
+// last backslash or colon, passed through StripTrailingBackslash; so C:\ for a
+// program in the root of drive C, "" for a bare file name.
+std::string WindowsProgramFolder(const std::string& programPath);
+
+// The first step of InitEnvironment: the folder of the running program file
+// becomes the process's current folder. Raises EInOutError naming the folder
+// when it cannot.
+void EnterProgramFolder();
 
 } // namespace kelvaro

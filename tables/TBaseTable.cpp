@@ -776,7 +776,7 @@ void TBaseTable::Store(TStorage& storage)
     storage.WriteBoolean(m_static);
     storage.WriteBoolean(m_keepCapacity);
     storage.WriteLong(m_maxCount);
-    storage.WriteWord(m_itemSize);
+    storage.WriteWord(StoredItemSize());
     storage.WriteLong(m_count);
     if (m_static) {
         storage.WriteLong(m_freeHead);

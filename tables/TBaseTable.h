@@ -112,6 +112,8 @@ protected:
 
     // Loading: the item size to lay the slots out for, given the stored one.
     virtual std::uint16_t LoadedItemSize(std::uint16_t storedItemSize) const { return storedItemSize; }
+    // Storing: the item size written to the image.
+    virtual std::uint16_t StoredItemSize() const { return m_itemSize; }
     // Loading: raises EReadError when the rest of the image cannot hold the
     // items of a table of count slots, liveCount of them items. The base part
     // stores no item data, so the base check only bounds the count.

@@ -1,11 +1,12 @@
 #include "tables/TFileStream.h"
 
 #include "services/Exceptions.h"
+#include "services/OpenFile.h"
 
 namespace kelvaro {
 
 TFileStream::TFileStream(const std::filesystem::path& path, FileMode mode)
-    : m_file(std::fopen(path.c_str(), mode == FileMode::Create ? "w+b" : "rb"))
+    : m_file(openFile(path, mode == FileMode::Create ? "w+b" : "rb"))
 {
     if (m_file == nullptr)
         throw EInOutError("Cannot open file " + path.string());

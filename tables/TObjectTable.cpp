@@ -32,6 +32,7 @@ void assignObject(TObject* to, const TObject* from)
 TObjectTable::TObjectTable()
     : TPointerTable(static_cast<std::uint16_t>(sizeof(TObject*)))
 {
+    SetDelta(static_cast<std::uint16_t>(GrowthBytes / StoredReferenceSize));
 }
 
 TObjectTable::TObjectTable(OwningTag, TClass itemClass)
@@ -39,6 +40,7 @@ TObjectTable::TObjectTable(OwningTag, TClass itemClass)
     , m_itemClass(itemClass)
     , m_ownsObjects(true)
 {
+    SetDelta(static_cast<std::uint16_t>(GrowthBytes / StoredReferenceSize));
 }
 
 TObjectTable::TObjectTable(TBlank blank)
@@ -190,6 +192,11 @@ void TObjectTable::Store(TStorage& storage)
     for (std::int32_t i = 0; i < Count(); ++i)
         if (!isHole(i))
             StoreItem(storage, GetObject(i));
+}
+
+std::uint16_t TObjectTable::StoredItemSize() const
+{
+    return StoredReferenceSize;
 }
 
 std::uint16_t TObjectTable::LoadedItemSize(std::uint16_t) const

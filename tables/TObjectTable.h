@@ -1,9 +1,10 @@
 #pragma once
 
-// A table of object references. Each slot holds one TObject*; on this 64-bit
-// platform a reference is sizeof(TObject*) = 8 bytes, so ItemSize() is 8 (not
-// the 4 of a 32-bit build) and the growth step is 2 slots. The stored image of
-// an object table is unaffected: it holds the objects, not the slot bytes.
+// A table of object references. Each slot holds one TObject*, so ItemSize()
+// is sizeof(TObject*): 8 bytes on a 64-bit build, 4 on a 32-bit one. The
+// growth step starts at 2 slots on every build. The stored image holds the
+// objects, not the slot bytes, and gives the item size as 8 whatever the
+// build (tableconst::StoredReferenceSize), so every build writes the same image.
 //
 // The item handed to Add, Insert, IndexOf and the rest is the address of a
 // variable holding the reference:
@@ -75,6 +76,7 @@ protected:
     // Copies into another object table; any other destination raises EConvertError.
     void AssignTo(TPersistent* dest) const override;
     std::uint16_t LoadedItemSize(std::uint16_t) const override;
+    std::uint16_t StoredItemSize() const override;
     void CheckLoadedCount(TStorage& storage, std::int32_t count, std::int32_t liveCount) override;
 
     void setObject(std::int32_t index, TObject* object);

@@ -18,6 +18,12 @@ inline constexpr std::int64_t AllocationShrinkRatio = 4;
 // Slots of a static table hold the 32-bit link of the free chain when empty.
 inline constexpr std::int32_t MinStaticStride = 4;
 inline constexpr std::int32_t NoHole = -1;
+// An object reference counts as this many bytes in a stored image on every
+// build, the width of a 64-bit build's pointer: an object table stores it as
+// its item size and starts with the growth step of slots this wide, so the
+// 32-bit and the 64-bit programs write the same image. A reader lays its
+// slots out for its own references, whatever the image says.
+inline constexpr std::uint16_t StoredReferenceSize = 8;
 inline constexpr std::uint16_t NoHole16 = 0xFFFF;
 
 // Format versions written, and the newest read, by each class.

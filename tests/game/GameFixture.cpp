@@ -2,10 +2,10 @@
 
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #include "game/SceneConstants.h"
 #include "services/Random.h"
+#include "tests/support/ScratchDir.h"
 
 namespace kelvaro::testing_support {
 
@@ -171,10 +171,7 @@ void RecordingWaveBank::stopWave()
 ScratchFolder::ScratchFolder()
     : m_previous(std::filesystem::current_path())
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelvaro-game-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch folder");
-    m_path = pattern;
+    m_path = support::makeScratchDir("kelvaro-game-");
     std::filesystem::current_path(m_path);
 }
 

@@ -14,6 +14,7 @@
 #include "resources/BmpFile.h"
 #include "resources/Resources.h"
 #include "services/Random.h"
+#include "tests/support/ScratchDir.h"
 
 namespace kelvaro {
 namespace {
@@ -25,9 +26,7 @@ protected:
         setFixedSeed(99);
         // No wlist.txt here: the built-in list is used.
         m_previous = std::filesystem::current_path();
-        std::string folder = (std::filesystem::temp_directory_path() / "kelvaro-program-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(folder.data()), nullptr);
-        m_folder = folder;
+        m_folder = support::makeScratchDir("kelvaro-program-");
         std::filesystem::current_path(m_folder);
         sim.driver().start();
         ASSERT_TRUE(sim.driver().hasWindow()) << out.str();

@@ -2,15 +2,15 @@
 // through the script driver over the fixture pictures.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
+#ifdef KELVARO_SIM_WRITES_PNG
 #include <png.h>
-#include <sys/file.h>
-#include <unistd.h>
+#endif
 
 #include "game/SceneConstants.h"
 #include "game/Utf8.h"
 #include "services/Random.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/FileHolder.h"
 
 namespace kelvaro {
 namespace {
@@ -183,11 +183,10 @@ TEST(StartUp, AWordFileThatCannotBeOpenedStopsTheStartUpWithItsError)
 {
     FixtureGame game("front\n");
     game.folder.write("wlist.txt", "one\ntwo\n");
-    const int writer = ::open((game.folder.path() / "wlist.txt").c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    support::FileHolder writer(game.folder.path() / "wlist.txt", support::FileHolder::Mode::Writing);
+    ASSERT_TRUE(writer.holds());
     const std::string out = game.run("start");
-    ::close(writer);
+    writer.release();
     EXPECT_EQ(out, "{\"event\":\"error\",\"text\":\"Cannot open file wlist.txt.\"}\n");
     EXPECT_EQ(game.sim.form().words().count(), 0U);
     EXPECT_TRUE(game.waves.added.empty());
@@ -465,6 +464,7 @@ TEST(SimOutput, CommentsAndBlankLinesAreSkipped)
     EXPECT_EQ(FixtureGame::field(game.lastState(), "CageTargetY"), "108");
 }
 
+#ifdef KELVARO_SIM_WRITES_PNG
 TEST(SimOutput, FrameWritesTheVisibleSceneAsAPng)
 {
     FixtureGame game("front\n");
@@ -485,6 +485,7 @@ TEST(SimOutput, FrameWritesTheVisibleSceneAsAPng)
             ASSERT_EQ(p, scene.pixel(x, y)) << x << "," << y;
         }
 }
+#endif
 
 } // namespace
 } // namespace kelvaro

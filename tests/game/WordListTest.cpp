@@ -2,24 +2,33 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <new>
 #include <string>
-#include <sys/file.h>
-#include <unistd.h>
 #include <vector>
 
 #include "game/Utf8.h"
 #include "game/WordList.h"
 #include "services/Random.h"
+#include "tests/support/FileHolder.h"
+#include "tests/support/ScratchDir.h"
 
 // Every allocation of this test program goes through these, so that a test can
 // measure the most memory that a call holds at once.
 namespace {
 std::atomic<long long> liveBytes { 0 };
+
+// The bytes the C library really set aside for a block.
+std::size_t blockSize(void* block)
+{
+#ifdef _WIN32
+    return ::_msize(block);
+#else
+    return ::malloc_usable_size(block);
+#endif
+}
 std::atomic<long long> peakBytes { 0 };
 
 void* allocate(std::size_t size)
@@ -27,7 +36,7 @@ void* allocate(std::size_t size)
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr)
         throw std::bad_alloc();
-    const long long live = liveBytes += static_cast<long long>(::malloc_usable_size(block));
+    const long long live = liveBytes += static_cast<long long>(blockSize(block));
     long long peak = peakBytes.load();
     while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
     return block;
@@ -37,7 +46,7 @@ void release(void* block) noexcept
 {
     if (block == nullptr)
         return;
-    liveBytes -= static_cast<long long>(::malloc_usable_size(block));
+    liveBytes -= static_cast<long long>(blockSize(block));
     std::free(block);
 }
 } // namespace
@@ -208,14 +217,7 @@ TEST(WordList, PickIndexIsUniformOverTheEntries)
 
 class WordFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path()
-            / ("kelvaro-wordlist-" + std::to_string(::getpid()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_dir);
-        std::filesystem::create_directories(m_dir);
-    }
+    void SetUp() override { m_dir = support::makeScratchDir("kelvaro-wordlist-"); }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
     std::filesystem::path write(std::string_view text)
     {
@@ -258,10 +260,9 @@ TEST_F(WordFileTest, AnEmptyFileGivesAnEmptyList)
 TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
 {
     const auto file = write("one\ntwo\n");
-    // Another holder with an exclusive lock: a program writing the file.
-    const int writer = ::open(file.c_str(), O_RDWR);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    // Another program writing the file.
+    support::FileHolder writer(file, support::FileHolder::Mode::Writing);
+    ASSERT_TRUE(writer.holds());
     WordList list = WordList::parse(bytesOf("front\n"));
     try {
         list.replaceFromFile(file);
@@ -270,7 +271,7 @@ TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
         EXPECT_EQ(error.message(), "Cannot open file " + file.string());
     }
     EXPECT_EQ(list.count(), 0U);
-    ::close(writer);
+    writer.release();
     EXPECT_TRUE(list.replaceFromFile(file));
     EXPECT_EQ(list.count(), 2U);
 }
@@ -278,13 +279,11 @@ TEST_F(WordFileTest, AFileHeldForWritingCannotBeOpenedAndLeavesTheListEmpty)
 TEST_F(WordFileTest, OtherReadersDoNotKeepItOut)
 {
     const auto file = write("one\n");
-    const int reader = ::open(file.c_str(), O_RDONLY);
-    ASSERT_GE(reader, 0);
-    ASSERT_EQ(::flock(reader, LOCK_SH), 0);
+    support::FileHolder reader(file, support::FileHolder::Mode::Reading);
+    ASSERT_TRUE(reader.holds());
     WordList list;
     EXPECT_TRUE(list.replaceFromFile(file));
     EXPECT_EQ(list.count(), 1U);
-    ::close(reader);
 }
 
 TEST_F(WordFileTest, AFileOfShortLinesUpToTheLimitLoadsWhole)

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 namespace kelvaro {
 namespace {
@@ -37,9 +41,14 @@ TEST(CallerCodeAddress, IsAnImageOffsetThatStaysTheSameForOnePlace)
     const std::uintptr_t second = raisingPlace();
     EXPECT_EQ(first, second);
 
+#ifdef _WIN32
+    // The test program's own module; its handle is its load address.
+    const auto base = reinterpret_cast<std::uintptr_t>(::GetModuleHandleW(nullptr));
+#else
     Dl_info info {};
     ASSERT_NE(::dladdr(reinterpret_cast<const void*>(&raisingPlace), &info), 0);
     const auto base = reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+#endif
     const auto function = reinterpret_cast<std::uintptr_t>(&raisingPlace);
     // The place lies inside raisingPlace, a little after its start.
     EXPECT_GT(first + base, function);

@@ -95,11 +95,32 @@ TEST(ProgramFolder, IsThePathUpToTheLastSlashWithoutItExceptForTheRoot)
         EXPECT_EQ(ProgramFolder(c.source), c.expected) << "path: " << c.source;
 }
 
+TEST(WindowsProgramFolder, IsThePathUpToTheLastBackslashOrColonWithoutTheBackslashExceptForARoot)
+{
+    const TextCase cases[] = {
+        { "C:\\GAMES\\WORDS\\KELVARO.EXE", "C:\\GAMES\\WORDS" },
+        { "C:\\KELVARO.EXE", "C:\\" },
+        { "C:KELVARO.EXE", "C:" },
+        { "\\\\SERVER\\GAMES\\KELVARO.EXE", "\\\\SERVER\\GAMES" },
+        { "C:\\GAMES\\\\KELVARO.EXE", "C:\\GAMES\\" },
+        { "C:\\GAMES/KELVARO.EXE", "C:\\" },
+        { "KELVARO.EXE", "" },
+        { "", "" },
+    };
+    for (const TextCase& c : cases)
+        EXPECT_EQ(WindowsProgramFolder(c.source), c.expected) << "path: " << c.source;
+}
+
 TEST(ProgramPath, NamesTheRunningTestProgram)
 {
     const fs::path path = ProgramPath();
     EXPECT_TRUE(path.is_absolute());
+#ifdef _WIN32
+    EXPECT_EQ(path.filename(), "services_tests.exe");
+    EXPECT_TRUE(fs::is_regular_file(path));
+#else
     EXPECT_TRUE(fs::equivalent(path, "/proc/self/exe"));
+#endif
 }
 
 // Restores the current folder and the fixed seed of the test process.
@@ -135,7 +156,7 @@ class InitEnvironmentInOwnProcess : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_probe = m_programFolder.path() / "probe";
+        m_probe = m_programFolder.path() / fs::path(KELVARO_ENV_PROBE).filename();
         fs::copy_file(KELVARO_ENV_PROBE, m_probe);
     }
     TempFolder m_programFolder;
@@ -177,6 +198,9 @@ TEST_F(InitEnvironmentInOwnProcess, StartsEveryModuleAndStopsThemInReverse)
 
 TEST_F(InitEnvironmentInOwnProcess, AnUnreachableFolderRaisesAnInOutError)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not let a running program's file or folder be deleted";
+#endif
     const auto result = runProgram(m_probe, { "init-orphaned" }, m_launchFolder.path());
 
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
@@ -186,6 +210,9 @@ TEST_F(InitEnvironmentInOwnProcess, AnUnreachableFolderRaisesAnInOutError)
 
 TEST_F(InitEnvironmentInOwnProcess, AnUnreachableFolderEndsStartUpWithRuntimeError217)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows does not let a running program's file or folder be deleted";
+#endif
     const auto result = runProgram(m_probe, { "startup-orphaned" }, m_launchFolder.path());
 
     EXPECT_EQ(result.exitCode, 217);

@@ -342,6 +342,8 @@ TEST(BaseTableIterate, NestedIterationsRestoreTheOuterPlace)
         outer.push_back(i);
         inner.push_back(i);
     }
+    // Whatever an earlier iteration of this process left behind is put back.
+    TBaseTable* const before = IterTable;
     std::vector<std::int32_t> outerIndices;
     outer.ForEach([&](void*) {
         inner.ForEach([&](void*) { return false; });
@@ -351,7 +353,7 @@ TEST(BaseTableIterate, NestedIterationsRestoreTheOuterPlace)
         return false;
     });
     EXPECT_EQ(outerIndices, (std::vector<std::int32_t> { 0, 1, 2 }));
-    EXPECT_EQ(IterTable, nullptr);
+    EXPECT_EQ(IterTable, before);
 }
 
 TEST(BaseTableIterate, AnErrorInTheActionLeavesTheIterationStateWhereItFailed)

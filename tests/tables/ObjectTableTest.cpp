@@ -29,7 +29,7 @@ TEST_F(ObjectTableTest, CreateMakesAnEmptyNonOwningTableOfReferences)
     EXPECT_EQ(table.Count(), 0);
     EXPECT_EQ(table.ItemSize(), sizeof(TObject*));
     EXPECT_EQ(table.Stride(), static_cast<std::int32_t>(sizeof(TObject*)));
-    EXPECT_EQ(table.Delta(), 16 / sizeof(TObject*));
+    EXPECT_EQ(table.Delta(), 2) << "the growth step of 8-byte references, on every build";
     EXPECT_FALSE(table.OwnsObjects());
     EXPECT_EQ(table.ItemClass(), nullptr);
     auto owning = TObjectTable::CreateOwning(ClassOf<TTestItem>());

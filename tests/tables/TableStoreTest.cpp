@@ -124,7 +124,7 @@ TEST_F(TableStoreTest, AnOwningObjectTableStoresEachObjectWithItsClass)
     TObject* second = new TOtherItem(6, "x");
     table.Add(&first);
     table.Add(&second);
-    // The slots hold 8-byte references on this platform, hence item size 8 and growth step 2.
+    // References count as 8 bytes in an image on every build, hence item size 8 and growth step 2.
     const Bytes expected
         = image(cat({ le16(2), NoFlags, { 0 }, le32(MaxInt), le16(8), le32(2), { 1 }, str(""), le16(2),
                     le16(0xFFFF), le32(5), le16(3), le16(0xFFFF), le32(6), str("x") }),

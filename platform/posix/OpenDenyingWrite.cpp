@@ -1,0 +1,23 @@
+#include "services/OpenDenyingWrite.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kelvaro {
+
+int openDenyingWrite(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // A writer that holds the file takes an exclusive lock, which refuses this
+    // shared one; while this one is held, no writer gets its lock.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace kelvaro

@@ -1,0 +1,438 @@
+#include "platform/win32/Win32MainWindow.h"
+
+#include "game/Bitmap32.h"
+#include "game/TfMain.h"
+#include "platform/win32/MenuIds.h"
+#include "platform/win32/WideText.h"
+#include "services/ApplicationObject.h"
+
+#include <exception>
+
+namespace kelvaro {
+
+namespace {
+
+constexpr const wchar_t* mainClass = L"KelvaroMainWindow";
+constexpr const wchar_t* panelClass = L"KelvaroPanel";
+constexpr const wchar_t* tileClass = L"KelvaroTile";
+constexpr const wchar_t* caption = L"Kelvaro";
+constexpr UINT_PTR timerId = 1;
+constexpr COLORREF wordColour = RGB(0, 0, 128);
+
+COLORREF colourRef(TColor colour)
+{
+    return RGB((colour >> 16U) & 0xFFU, (colour >> 8U) & 0xFFU, colour & 0xFFU);
+}
+
+RECT rectOf(const WindowLayout::Rect& r)
+{
+    return { r.left, r.top, r.left + r.width, r.top + r.height };
+}
+
+// Character height in pixels (a negative height asks for the character, not the cell).
+HFONT makeFont(const wchar_t* family, int pixels)
+{
+    return ::CreateFontW(-pixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family);
+}
+
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon)
+{
+    WNDCLASSEXW cls {};
+    cls.cbSize = sizeof cls;
+    cls.lpfnWndProc = proc;
+    cls.hInstance = instance;
+    cls.hIcon = icon;
+    cls.hIconSm = icon;
+    cls.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    cls.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    cls.lpszClassName = name;
+    // A class already registered (a second window of the process) is kept.
+    ::RegisterClassExW(&cls);
+}
+
+Win32MainWindow* windowOf(HWND handle)
+{
+    return reinterpret_cast<Win32MainWindow*>(::GetWindowLongPtrW(handle, GWLP_USERDATA));
+}
+
+} // namespace
+
+Win32MainWindow::Win32MainWindow(HINSTANCE instance)
+    : m_instance(instance)
+{
+    HICON icon = ::LoadIconW(instance, L"MAINICON");
+    registerClass(instance, mainClass, mainProc, icon);
+    registerClass(instance, panelClass, panelProc, nullptr);
+    registerClass(instance, tileClass, tileProc, nullptr);
+    m_windowFont = makeFont(L"Arial", WindowLayout::windowFontPixels);
+    m_tileFont = makeFont(L"Arial", WindowLayout::tileFontPixels);
+    m_wordFont = makeFont(L"Comic Sans MS", WindowLayout::wordFontPixels);
+}
+
+Win32MainWindow::~Win32MainWindow()
+{
+    if (m_window != nullptr)
+        ::DestroyWindow(m_window);
+    if (m_accelerators != nullptr)
+        ::DestroyAcceleratorTable(m_accelerators);
+    for (HFONT font : { m_windowFont, m_tileFont, m_wordFont })
+        if (font != nullptr)
+            ::DeleteObject(font);
+}
+
+Win32MainWindow::Tile& Win32MainWindow::tile(int n)
+{
+    return m_tiles.at(static_cast<std::size_t>(n - WindowLayout::firstTile));
+}
+
+const Win32MainWindow::Tile& Win32MainWindow::tile(int n) const
+{
+    return m_tiles.at(static_cast<std::size_t>(n - WindowLayout::firstTile));
+}
+
+void Win32MainWindow::create(TfMain& form)
+{
+    m_form = &form;
+    m_menu = ::LoadMenuW(m_instance, L"MAINMENU");
+    m_accelerators = ::LoadAcceleratorsW(m_instance, L"MAINACCEL");
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+    RECT frame { 0, 0, WindowLayout::clientWidth, WindowLayout::clientHeight };
+    ::AdjustWindowRectEx(&frame, style, m_menu != nullptr, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    m_window = ::CreateWindowExW(WS_EX_CONTROLPARENT, mainClass, caption, style, left, top, width, height,
+        nullptr, m_menu, m_instance, this);
+    if (m_window == nullptr)
+        throw Exception("Cannot create the main window");
+
+    const auto child = [&](const wchar_t* cls, const wchar_t* text, DWORD childStyle, HWND parent,
+                           const WindowLayout::Rect& r, int id) {
+        HWND handle = ::CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | childStyle, r.left, r.top,
+            r.width, r.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), m_instance, this);
+        if (handle == nullptr)
+            throw Exception("Cannot create the main window's controls");
+        ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        return handle;
+    };
+    m_panel = child(panelClass, L"", 0, m_window, WindowLayout::pnlLeft, 0);
+    for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n)
+        tile(n).handle = child(tileClass, L"", 0, m_window, WindowLayout::tile(n), n);
+    m_exit = child(L"BUTTON", L"&Exit", WS_TABSTOP | BS_DEFPUSHBUTTON, m_window, WindowLayout::btnExit,
+        KELVARO_ID_BTNEXIT);
+    ::SendMessageW(m_exit, WM_SETFONT, reinterpret_cast<WPARAM>(m_windowFont), FALSE);
+    guarded([this] { m_form->FormCreate(); });
+}
+
+void Win32MainWindow::showCentred()
+{
+    ::ShowWindow(m_window, SW_SHOWNORMAL);
+    ::UpdateWindow(m_window);
+    ::SetFocus(m_exit);
+}
+
+int Win32MainWindow::run()
+{
+    MSG message {};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (m_window != nullptr && ::TranslateAcceleratorW(m_window, m_accelerators, &message) != 0)
+            continue;
+        // Tab, Enter, Space and the Exit button's E go to the controls as in a dialog.
+        if (m_window != nullptr && ::IsDialogMessageW(m_window, &message) != 0)
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+void Win32MainWindow::guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (...) {
+        applicationObject().handleException(m_window, std::current_exception());
+    }
+}
+
+LRESULT CALLBACK Win32MainWindow::mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<Win32MainWindow*>(create->lpCreateParams);
+        self->m_window = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    Win32MainWindow* self = windowOf(window);
+    if (self == nullptr)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return self->handleMain(message, wParam, lParam);
+}
+
+LRESULT Win32MainWindow::handleMain(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && m_form != nullptr) {
+            ::SetFocus(m_exit);
+            guarded([this] { m_form->FormActivate(); });
+            return 0;
+        }
+        break;
+    case WM_COMMAND:
+        command(LOWORD(wParam));
+        return 0;
+    case WM_TIMER:
+        if (wParam == timerId && m_timerOn)
+            guarded([this] { m_form->Timer1Timer(); });
+        return 0;
+    case WM_CLOSE:
+        guarded([this] { m_form->FormClose(); });
+        setTimerEnabled(false);
+        ::DestroyWindow(m_window);
+        return 0;
+    case WM_DESTROY:
+        m_window = nullptr;
+        ::PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(m_window, message, wParam, lParam);
+}
+
+void Win32MainWindow::command(int id)
+{
+    switch (id) {
+    case KELVARO_IDM_NEW:
+        guarded([this] { m_form->NewClick(); });
+        break;
+    case KELVARO_IDM_SOUND:
+        guarded([this] { m_form->SoundClick(); });
+        break;
+    case KELVARO_IDM_EXIT:
+        guarded([this] { m_form->Exit1Click(); });
+        break;
+    case KELVARO_IDM_HELPTOPICS:
+        guarded([this] { m_form->HelpTopicsClick(); });
+        break;
+    case KELVARO_IDM_ABOUT:
+        guarded([this] { m_form->AboutClick(); });
+        break;
+    case KELVARO_ID_BTNEXIT:
+        guarded([this] { m_form->btnExitClick(); });
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CALLBACK Win32MainWindow::panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32MainWindow* self = windowOf(window);
+    if (self != nullptr && message == WM_PAINT) {
+        self->paintPanel(window);
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32MainWindow::paintPanel(HWND panel)
+{
+    PAINTSTRUCT paint {};
+    HDC dc = ::BeginPaint(panel, &paint);
+    RECT all {};
+    ::GetClientRect(panel, &all);
+    // Outer bevel raised, inner bevel lowered.
+    ::DrawEdge(dc, &all, BDR_RAISEDOUTER | BDR_SUNKENINNER, BF_RECT);
+    RECT label = rectOf(WindowLayout::lblWord);
+    ::FillRect(dc, &label, ::GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ previous = ::SelectObject(dc, m_wordFont);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, wordColour);
+    const std::wstring word = utf32ToWide(m_word);
+    ::DrawTextW(dc, word.c_str(), static_cast<int>(word.size()), &label,
+        DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    const auto& space = WindowLayout::imgSpace;
+    if (m_scene != nullptr && m_scene->width() > 0 && m_scene->height() > 0) {
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = m_scene->width();
+        // Negative: the rows run from the top down, as in the work image.
+        info.bmiHeader.biHeight = -m_scene->height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        ::SetDIBitsToDevice(dc, space.left, space.top, static_cast<DWORD>(m_scene->width()),
+            static_cast<DWORD>(m_scene->height()), 0, 0, 0, static_cast<UINT>(m_scene->height()),
+            m_scene->data(), &info, DIB_RGB_COLORS);
+    }
+    ::EndPaint(panel, &paint);
+}
+
+LRESULT CALLBACK Win32MainWindow::tileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32MainWindow* self = windowOf(window);
+    if (self == nullptr)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    const int n = static_cast<int>(::GetDlgCtrlID(window));
+    return self->handleTile(n, message, wParam, lParam);
+}
+
+LRESULT Win32MainWindow::handleTile(int n, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Tile& t = tile(n);
+    switch (message) {
+    case WM_PAINT:
+        paintTile(n);
+        return 0;
+    case WM_LBUTTONDOWN:
+        // A panel takes no focus; it only reports the click.
+        t.pressed = true;
+        ::SetCapture(t.handle);
+        return 0;
+    case WM_LBUTTONUP: {
+        const bool wasPressed = t.pressed;
+        t.pressed = false;
+        ::ReleaseCapture();
+        RECT r {};
+        ::GetClientRect(t.handle, &r);
+        const POINT at { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
+        if (wasPressed && t.enabled && ::PtInRect(&r, at) != 0)
+            guarded([this, n] { m_form->PanelClick(n); });
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        t.pressed = false;
+        return 0;
+    default:
+        break;
+    }
+    return ::DefWindowProcW(t.handle, message, wParam, lParam);
+}
+
+void Win32MainWindow::paintTile(int n)
+{
+    const Tile& t = tile(n);
+    PAINTSTRUCT paint {};
+    HDC dc = ::BeginPaint(t.handle, &paint);
+    RECT r {};
+    ::GetClientRect(t.handle, &r);
+    ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
+    ::DrawEdge(dc, &r, t.bevel == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    HGDIOBJ previous = ::SelectObject(dc, m_tileFont);
+    ::SetBkMode(dc, TRANSPARENT);
+    ::SetTextColor(dc, colourRef(t.color));
+    const wchar_t letter = static_cast<wchar_t>(tileCaption(n));
+    ::DrawTextW(dc, &letter, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, previous);
+    ::EndPaint(t.handle, &paint);
+}
+
+char32_t Win32MainWindow::tileCaption(int n) const
+{
+    return static_cast<char32_t>(U'A' + (n - WindowLayout::firstTile));
+}
+
+void Win32MainWindow::setTileEnabled(int n, bool enabled)
+{
+    Tile& t = tile(n);
+    t.enabled = enabled;
+    ::EnableWindow(t.handle, enabled ? TRUE : FALSE);
+}
+
+TColor Win32MainWindow::tileCaptionColor(int n) const
+{
+    return tile(n).color;
+}
+
+void Win32MainWindow::setTileCaptionColor(int n, TColor color)
+{
+    Tile& t = tile(n);
+    if (t.color == color)
+        return;
+    t.color = color;
+    ::InvalidateRect(t.handle, nullptr, FALSE);
+}
+
+void Win32MainWindow::setTileBevel(int n, Bevel bevel)
+{
+    Tile& t = tile(n);
+    if (t.bevel == bevel)
+        return;
+    t.bevel = bevel;
+    ::InvalidateRect(t.handle, nullptr, FALSE);
+}
+
+std::u32string Win32MainWindow::wordText() const
+{
+    return m_word;
+}
+
+void Win32MainWindow::setWordText(const std::u32string& text)
+{
+    if (text == m_word)
+        return;
+    m_word = text;
+    const RECT label = rectOf(WindowLayout::lblWord);
+    ::InvalidateRect(m_panel, &label, FALSE);
+}
+
+void Win32MainWindow::setTimerEnabled(bool on)
+{
+    if (on == m_timerOn)
+        return;
+    m_timerOn = on;
+    if (m_window == nullptr)
+        return;
+    if (on)
+        ::SetTimer(m_window, timerId, WindowLayout::timerIntervalMs, nullptr);
+    else
+        ::KillTimer(m_window, timerId);
+}
+
+bool Win32MainWindow::timerEnabled() const
+{
+    return m_timerOn;
+}
+
+bool Win32MainWindow::soundChecked() const
+{
+    return (::GetMenuState(m_menu, KELVARO_IDM_SOUND, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void Win32MainWindow::setSoundChecked(bool checked)
+{
+    ::CheckMenuItem(m_menu, KELVARO_IDM_SOUND, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void Win32MainWindow::showInformation(const std::string& text)
+{
+    // No owner: the box is centred on the screen, and the timer keeps ticking
+    // through its message loop.
+    ::MessageBoxW(
+        nullptr, utf8ToWide(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+void Win32MainWindow::openHelp(int context)
+{
+    applicationObject().showHelp(context);
+}
+
+void Win32MainWindow::sceneChanged(const Bitmap32& scene)
+{
+    m_scene = &scene;
+    const RECT space = rectOf(WindowLayout::imgSpace);
+    ::InvalidateRect(m_panel, &space, FALSE);
+}
+
+void Win32MainWindow::closeWindow()
+{
+    if (m_window != nullptr)
+        ::PostMessageW(m_window, WM_CLOSE, 0, 0);
+}
+
+} // namespace kelvaro

@@ -1,0 +1,91 @@
+#pragma once
+
+// The main window on Windows, plain USER32 and GDI32: the bevelled left panel
+// holding the word label and the scene, the 26 letter tiles as owner-drawn
+// panels, the Exit button with the focus, and the menu with its F1/F2
+// accelerators from Kelvaro.rc. It implements the window layer for TfMain and
+// hands every event to it; an exception escaping a handler goes to the
+// application object's report and the message loop goes on.
+
+#include "game/WindowLayer.h"
+#include "game/WindowLayout.h"
+
+#include <array>
+#include <functional>
+#include <windows.h>
+
+namespace kelvaro {
+
+class TfMain;
+
+class Win32MainWindow final : public WindowLayer {
+public:
+    explicit Win32MainWindow(HINSTANCE instance);
+    ~Win32MainWindow() override;
+    Win32MainWindow(const Win32MainWindow&) = delete;
+    Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+
+    // Creates the window and its controls for the form (FormCreate runs
+    // here), centred on the screen and not shown yet.
+    void create(TfMain& form);
+    void showCentred();
+    // The message loop; answers the exit code once the window has closed.
+    int run();
+
+    char32_t tileCaption(int n) const override;
+    void setTileEnabled(int n, bool enabled) override;
+    TColor tileCaptionColor(int n) const override;
+    void setTileCaptionColor(int n, TColor color) override;
+    void setTileBevel(int n, Bevel bevel) override;
+    std::u32string wordText() const override;
+    void setWordText(const std::u32string& text) override;
+    void setTimerEnabled(bool on) override;
+    bool timerEnabled() const override;
+    bool soundChecked() const override;
+    void setSoundChecked(bool checked) override;
+    void showInformation(const std::string& text) override;
+    void openHelp(int context) override;
+    void sceneChanged(const Bitmap32& scene) override;
+    void closeWindow() override;
+
+private:
+    struct Tile {
+        HWND handle = nullptr;
+        bool enabled = true;
+        TColor color = Colors::green;
+        Bevel bevel = Bevel::Raised;
+        // The left button went down on the tile and has not come up yet.
+        bool pressed = false;
+    };
+
+    static LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK tileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMain(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleTile(int n, UINT message, WPARAM wParam, LPARAM lParam);
+    void paintPanel(HWND panel);
+    void paintTile(int n);
+    void command(int id);
+    // Runs a handler of the form; what it raises is reported and goes no further.
+    void guarded(const std::function<void()>& handler);
+    Tile& tile(int n);
+    const Tile& tile(int n) const;
+
+    HINSTANCE m_instance = nullptr;
+    TfMain* m_form = nullptr;
+    HWND m_window = nullptr;
+    HWND m_panel = nullptr;
+    HWND m_exit = nullptr;
+    HMENU m_menu = nullptr;
+    HACCEL m_accelerators = nullptr;
+    HFONT m_windowFont = nullptr;
+    HFONT m_tileFont = nullptr;
+    HFONT m_wordFont = nullptr;
+    std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
+    std::u32string m_word = U"Kelvaro";
+    bool m_timerOn = false;
+    // The scene last presented; it stays valid while the window lives.
+    const Bitmap32* m_scene = nullptr;
+};
+
+} // namespace kelvaro

@@ -1,0 +1,59 @@
+"""kelvaro.exe under Wine: started from another folder it finds the word file
+beside it; a winning game (a wrong letter red, the word's letters green, the
+end message after the rat) and a losing one (ten wrong letters free the
+dragon, then the end message), read from screenshots at the Linux test's
+coordinates."""
+
+import os
+import shutil
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+
+from kelvaro_e2e import BLACK, GREEN, PROGRAM, RED, check, run  # noqa: E402
+
+WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
+
+
+def stage(session, folder, words):
+    target = session.path(folder)
+    os.makedirs(target)
+    shutil.copy2(PROGRAM, os.path.join(target, "kelvaro.exe"))
+    with open(os.path.join(target, "wlist.txt"), "w") as f:
+        f.write("".join(w + "\r\n" for w in words))
+    return os.path.join(target, "kelvaro.exe")
+
+
+def start(session, folder, words):
+    # Started from the session's folder, not the program's: the word file is
+    # found only if the program makes its own folder current.
+    game = session.start_game(stage(session, folder, words), wrap=["bash", WINE_RUN])
+    game.wait_for_tile("A", BLACK, timeout=60)
+    return game
+
+
+def body(session):
+    session.start_x()
+
+    game = start(session, "win", ["zebra"])
+    game.click_tile("Q")
+    game.wait_for_tile("Q", RED)
+    for letter in "ZEBRA":
+        game.click_tile(letter)
+        game.wait_for_tile(letter, GREEN)
+    game.wait_for_box("Information", timeout=30)
+    check(game.alive(), "the program ended at the end of the game")
+    game.process.terminate()
+    game.wait_for_exit(30)
+
+    game = start(session, "lose", ["zebra"])
+    wrong = "CDFGHIJKLM"
+    for letter in wrong:
+        game.click_tile(letter)
+        game.wait_for_tile(letter, RED)
+    game.wait_for_box("Information", timeout=60)
+    check(game.alive(), "the program ended at the end of the game")
+
+
+if __name__ == "__main__":
+    run("win32_games", body)

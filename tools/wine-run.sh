@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a Wine prefix of its own, made for this
+# run and removed afterwards, and ends that prefix's wineserver, so that runs
+# side by side (tests in parallel, other users of the machine) never share a
+# server or a registry. The program's exit status is this script's status.
+#
+#   tools/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+set -uo pipefail
+
+if [ $# -lt 1 ]; then
+  echo "usage: $0 PROGRAM.exe [ARGUMENTS...]" >&2
+  exit 2
+fi
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-wine.XXXXXX") || exit 1
+export WINEPREFIX=$prefix
+# No 64-bit half: the programs are 32-bit, and a 32-bit prefix starts faster.
+export WINEARCH=win32
+# No Mono or Gecko install prompts, no debug channels on the test output.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=-all
+
+finish() {
+  wineserver -k >/dev/null 2>&1
+  wineserver -w >/dev/null 2>&1
+  rm -rf "$prefix"
+}
+trap finish EXIT
+
+# Wine runs in the background so that a signal to this script is handled at
+# once (a foreground child would defer it until the program ended): the
+# program is stopped, and the exit trap ends the prefix's server.
+wine "$@" <&0 &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null; exit 143' INT TERM
+wait "$child"
