@@ -162,12 +162,18 @@ void TExceptionHandler::ReportException(const void* /*Sender*/, const std::excep
 {
     if (dynamic_cast<const EAbort*>(&E) != nullptr)
         return;
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&E) != nullptr
+        || dynamic_cast<const EOutOfMemory*>(&E) != nullptr;
+    if (outOfMemory)
+        ReleaseMemoryReserve();
     try {
         ShowError(ReportText(E), 0);
     } catch (...) {
         // ShowError absorbs its own failures; building the text is all that is
         // left to fail, and only for want of memory. A report must not raise.
     }
+    if (outOfMemory)
+        KeepMemoryReserve();
 }
 
 std::string ReportText(const std::exception& E)
@@ -183,6 +189,35 @@ std::string ReportText(const std::exception& E)
     }
     text += fullStop;
     return text;
+}
+
+namespace {
+// Never written to: where allocations fail (an address-space limit, strict
+// commit accounting) what counts is the block's size, not its pages, and an
+// untouched block costs the running program no physical memory.
+std::unique_ptr<std::byte[]>& memoryReserve()
+{
+    static std::unique_ptr<std::byte[]> reserve;
+    return reserve;
+}
+} // namespace
+
+void KeepMemoryReserve() noexcept
+{
+    std::unique_ptr<std::byte[]>& reserve = memoryReserve();
+    if (reserve)
+        return;
+    reserve.reset(new (std::nothrow) std::byte[memoryReserveBytes]);
+}
+
+void ReleaseMemoryReserve() noexcept
+{
+    memoryReserve().reset();
+}
+
+bool MemoryReserveKept() noexcept
+{
+    return memoryReserve() != nullptr;
 }
 
 namespace {
@@ -205,6 +240,7 @@ void InstallExceptionHandler()
     ApplicationObject& application = applicationObject();
     state.PreviousHandler = application.onException();
     state.ExceptionHandler = std::make_unique<TExceptionHandler>();
+    KeepMemoryReserve();
     const TExceptionHandler* handler = state.ExceptionHandler.get();
     application.setOnException([handler](const void* sender, const std::exception& error) {
         handler->ReportException(sender, error);
@@ -219,6 +255,7 @@ void RemoveExceptionHandler()
     applicationObject().setOnException(std::move(state.PreviousHandler));
     state.PreviousHandler = nullptr;
     state.ExceptionHandler.reset();
+    ReleaseMemoryReserve();
 }
 
 bool ExceptionHandlerInstalled()

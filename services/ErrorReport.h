@@ -7,6 +7,7 @@
 
 #include "services/MessageDialogTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -33,6 +34,18 @@ void InstallExceptionHandler();
 // the handler is not installed.
 void RemoveExceptionHandler();
 bool ExceptionHandlerInstalled();
+
+// Memory held back for the report of running out of memory: taken when the
+// handler is installed, released just before such a report is built (so that
+// its dialog, window and pictures can be made when nothing else can), taken
+// again once the report is closed, and given up when the handler is removed.
+// Taking it never fails: on a machine short of memory there is then none.
+// The size is what the toolkit takes to build and show one message box with
+// its pictures and fonts, with room to spare (between 1 and 4 MiB, measured).
+inline constexpr std::size_t memoryReserveBytes = 4 * 1024 * 1024;
+void KeepMemoryReserve() noexcept;
+void ReleaseMemoryReserve() noexcept;
+bool MemoryReserveKept() noexcept;
 
 // The error dialog: caption "Error", the error type, one OK button.
 void ShowError(const std::string& MessageText, std::int32_t HelpTopic = 0);

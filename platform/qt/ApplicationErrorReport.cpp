@@ -106,7 +106,10 @@ int runMainBlockReportingErrors(const std::function<int()>& mainBlock) noexcept
         return invokeMainBlock(mainBlock, callSite);
     } catch (...) {
         // The main block's objects (the window, its pictures) are gone by now,
-        // so the memory they held is there again for the box.
+        // so the memory they held is there again for the box; so is the
+        // reserve, for an error that came from the memory running out while
+        // little had been built. The program ends after this box.
+        ReleaseMemoryReserve();
         try {
             report(currentFailure(), callSite);
         } catch (...) {

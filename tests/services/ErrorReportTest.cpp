@@ -164,5 +164,51 @@ TEST_F(ErrorReportTest, InstallingTwiceKeepsTheFirstPreviousEvent)
     EXPECT_EQ(m_factory.dialogsCreated(), 0);
 }
 
+// Notes, as each dialog is built, whether the memory reserve was held then.
+class ReserveWatchingFactory final : public DialogFactory {
+public:
+    explicit ReserveWatchingFactory(DialogFactory& inner)
+        : m_inner(inner)
+    {
+    }
+    std::unique_ptr<MessageForm> createMessageDialog(
+        const std::string& text, MsgDlgType type, MsgDlgButtons buttons) override
+    {
+        reserveKept.push_back(MemoryReserveKept());
+        return m_inner.createMessageDialog(text, type, buttons);
+    }
+    std::vector<bool> reserveKept;
+
+private:
+    DialogFactory& m_inner;
+};
+
+TEST_F(ErrorReportTest, TheMemoryReserveIsHeldWhileTheHandlerIsInstalled)
+{
+    EXPECT_FALSE(MemoryReserveKept());
+    InstallExceptionHandler();
+    EXPECT_TRUE(MemoryReserveKept());
+    RemoveExceptionHandler();
+    EXPECT_FALSE(MemoryReserveKept());
+}
+
+TEST_F(ErrorReportTest, AnOutOfMemoryReportIsBuiltWithTheReserveReleasedAndTakesItBackAfter)
+{
+    ReserveWatchingFactory factory(m_factory);
+    installDialogFactory(&factory);
+    InstallExceptionHandler();
+
+    applicationObject().handleException(nullptr, std::make_exception_ptr(std::bad_alloc()));
+    applicationObject().handleException(nullptr, std::make_exception_ptr(EOutOfMemory()));
+    applicationObject().handleException(nullptr, std::make_exception_ptr(Exception("Not memory")));
+
+    // Only the reports of running out of memory may spend the reserve, and
+    // each takes it back for the next.
+    EXPECT_EQ(factory.reserveKept, (std::vector<bool> { false, false, true }));
+    EXPECT_TRUE(MemoryReserveKept());
+    ASSERT_EQ(m_factory.shownDialogs().size(), 3U);
+    EXPECT_EQ(m_factory.shownDialogs()[0].control("Message")->caption, "Out of memory.");
+}
+
 } // namespace
 } // namespace kelvaro
