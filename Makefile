@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SOAK_GAMES ?= 100000
 
-.PHONY: deps build play test test-normal test-asan test-win32 win32 fuzz bench soak assets assets-check clean
+.PHONY: deps build play test test-normal test-asan test-win32 win32 test-web web fuzz bench soak assets assets-check clean
 
 deps:
 	@bash tools/install-deps.sh
@@ -21,6 +21,7 @@ test: deps
 	$(MAKE) test-normal
 	$(MAKE) test-asan
 	$(MAKE) test-win32
+	$(MAKE) test-web
 
 test-normal:
 	cmake --preset default
@@ -44,6 +45,20 @@ win32: deps
 	cmake --build --preset win32 -j $(JOBS)
 	cd build-win32 && cpack -G ZIP
 
+# The core built with emscripten: the page in build-web/platform/web/site and
+# the core's suites under node.
+web: deps
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+
+# The page test compares the canvas with frames of the native kelvaro-sim.
+test-web:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target kelvaro-sim
+	cmake --preset web
+	cmake --build --preset web -j $(JOBS)
+	ctest --preset web
+
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
@@ -66,4 +81,4 @@ assets-check: deps
 	bash tools/assets-check.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-win32
+	rm -rf build build-asan build-fuzz build-bench build-win32 build-web

@@ -102,7 +102,8 @@ std::unique_ptr<TObject> TObjectTable::copyOf(const TObject* object) const
     std::unique_ptr<TObject> copy = cls->NewBlankInstance();
     // A class that inherits ClassType from its parent without overriding it
     // would silently be copied as the parent; that is refused instead.
-    if (m_itemClass == nullptr && typeid(*copy) != typeid(*object))
+    const TObject& made = *copy;
+    if (m_itemClass == nullptr && typeid(made) != typeid(*object))
         throw EConvertError(
             "Cannot copy a " + object->ClassName() + ": its class makes instances of " + copy->ClassName());
     assignObject(copy.get(), object);

@@ -1,5 +1,5 @@
-// The PNG writer of a build without libpng (the Windows build): a frame
-// cannot be written, and the script is told so.
+// The PNG writer of a build without libpng (the Windows and the emscripten
+// builds): a frame cannot be written, and the script is told so.
 #include "platform/headless/sim/PngWriter.h"
 
 namespace kelvaro {

@@ -1,0 +1,108 @@
+// The page's figures in headless Chromium: from navigation to the first
+// painted scene, against a blank page that paints the same canvas white, and
+// one tick's work (compose plus canvas upload).
+//
+// usage: node bench/web/page_bench.mjs SITE_DIR [RUNS]
+// (puppeteer-core comes from tests/web/node_modules: run `make deps` first.)
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { createRequire } from "node:module";
+
+const require = createRequire(new URL("../../tests/web/package.json", import.meta.url));
+const puppeteer = require("puppeteer-core");
+
+const siteDir = process.argv[2];
+const runs = Number(process.argv[3] || 15);
+if (!siteDir || !fs.existsSync(path.join(siteDir, "index.html"))) {
+  console.error("usage: node bench/web/page_bench.mjs SITE_DIR [RUNS]");
+  process.exit(2);
+}
+
+// The blank page: the same canvas, painted white once the page has loaded.
+const blank = `<!DOCTYPE html><html><head><meta charset="utf-8"><link rel="stylesheet" href="kelvaro.css"></head>
+<body><canvas id="imgSpace" width="500" height="337"></canvas><script>
+const c = document.getElementById("imgSpace").getContext("2d");
+c.fillStyle = "#fff"; c.fillRect(0, 0, 500, 337);
+window.painted = performance.now();
+</script></body></html>`;
+
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const server = http.createServer((request, response) => {
+  const name = new URL(request.url, "http://localhost").pathname.replace(/^\/+/, "");
+  if (name === "blank.html") return response.writeHead(200, { "Content-Type": "text/html" }).end(blank);
+  const file = path.join(siteDir, name);
+  if (name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) return response.writeHead(404).end();
+  response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvaro-page-bench-"));
+const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`, "--remote-debugging-pipe"];
+if (process.geteuid() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({ executablePath: process.env.KELVARO_CHROMIUM || "/usr/bin/chromium",
+  headless: true, ignoreDefaultArgs: true, args, pipe: true });
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+// Milliseconds from the navigation's start to the frame after `ready` holds.
+async function timeToPaint(url, ready) {
+  const page = await browser.newPage();
+  await page.setCacheEnabled(false);
+  await page.goto(url);
+  await page.waitForFunction(ready, { timeout: 10000 });
+  const at = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+  await page.close();
+  return at;
+}
+
+try {
+  const scene = [];
+  const empty = [];
+  const start = [];
+  for (let i = 0; i < runs; ++i) {
+    empty.push(await timeToPaint(`${origin}/blank.html`, () => window.painted !== undefined));
+    start.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 1));
+    scene.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 2));
+  }
+
+  const page = await browser.newPage();
+  await page.goto(`${origin}/index.html?seed=7&timer=manual`);
+  await page.evaluate(() => window.kelvaroReady);
+  // A tick that shows a new frame composes and uploads it; a tick whose scene
+  // equals the last one presents nothing. Wrong letters keep the cage moving.
+  const ticks = await page.evaluate(() => {
+    const shown = [];
+    const idle = [];
+    const wrong = "QJXZVKWY";
+    for (let i = 0; i < 2000; ++i) {
+      if (i % 200 === 0) kelvaroPage.game._kelvaro_new_game();
+      if (i % 200 < wrong.length * 10 && i % 10 === 0) kelvaroPage.game._kelvaro_tile(wrong.charCodeAt((i % 200) / 10) - 63);
+      const before = kelvaroPage.presented;
+      const t0 = performance.now();
+      kelvaroPage.tick(1);
+      const t = performance.now() - t0;
+      (kelvaroPage.presented > before ? shown : idle).push(t);
+    }
+    return { shown, idle };
+  });
+  await page.close();
+
+  const f = (ms) => ms.toFixed(1);
+  console.log(`navigation to painted canvas, blank page:          median ${f(median(empty))} ms over ${runs} runs`);
+  console.log(`navigation to the start's present, Kelvaro:         median ${f(median(start))} ms`);
+  console.log(`navigation to the first ticked scene, Kelvaro:      median ${f(median(scene))} ms`);
+  const t = (list) => `median ${median(list).toFixed(3)} ms, max ${Math.max(...list).toFixed(3)} ms over ${list.length}`;
+  console.log(`a tick with a new frame (compose + canvas upload):  ${t(ticks.shown)}`);
+  console.log(`a tick with an unchanged scene:                     ${t(ticks.idle)}`);
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}

@@ -1,0 +1,48 @@
+# Settings of the emscripten build (the `web` preset): the page in platform/web
+# and the core's test suites, run under node.
+
+# Emscripten turns every throw into an abort unless exceptions are switched on
+# when compiling and when linking; the core reports its errors as exceptions.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# With emscripten's exceptions every call that may throw inside a function
+# with cleanups goes out through a JavaScript trampoline; link-time
+# optimisation inlines the small ones (a picture's pixel reader, called for
+# every pixel at start-up) and so keeps them in wasm.
+add_compile_options(-flto)
+add_link_options(-flto)
+
+# The error reports name the code address where an error was raised; in wasm
+# that is an offset into the module's code, which the loader can find only
+# with its offset converter.
+add_link_options(-sUSE_OFFSET_CONVERTER=1 -sALLOW_MEMORY_GROWTH=1)
+
+# Node's own fetch would be taken for the loader's way of reading the .wasm,
+# which it cannot do from a file path. Every test runs under this command.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CROSSCOMPILING_EMULATOR} --no-experimental-fetch)
+
+# The suites read their fixtures and write scratch files in the real file
+# system, which node reaches only through NODERAWFS.
+set(KELVARO_WEB_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+
+# Test cases that only the native builds can run, by suite: "suite: pattern # reason".
+file(STRINGS ${PROJECT_SOURCE_DIR}/tests/web-native-only.txt kelvaro_web_native_only REGEX "^[a-z_]+:")
+
+# kelvaro_web_suite(NAME LABELS): registers the whole suite as one CTest test, one
+# node process, leaving out the cases listed for it in tests/web-native-only.txt.
+function(kelvaro_web_suite name labels)
+  set(excluded "")
+  foreach(line IN LISTS kelvaro_web_native_only)
+    if(line MATCHES "^${name}: *([^ #]+)")
+      list(APPEND excluded ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(filter "")
+  if(excluded)
+    list(JOIN excluded ":" joined)
+    set(filter "--gtest_filter=-${joined}")
+  endif()
+  target_link_options(${name} PRIVATE ${KELVARO_WEB_TEST_LINK_OPTIONS})
+  add_test(NAME web_${name} COMMAND ${name} ${filter})
+  set_tests_properties(web_${name} PROPERTIES LABELS "web;${labels}")
+endfunction()

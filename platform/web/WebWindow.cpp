@@ -1,0 +1,138 @@
+#include "platform/web/WebWindow.h"
+
+#include "game/Bitmap32.h"
+#include "game/Utf8.h"
+#include "services/ApplicationObject.h"
+#include "services/Exceptions.h"
+
+#include <emscripten.h>
+
+// The page's side of each call, in kelvaro-page.js.
+EM_JS(void, kelvaroPageSetTile, (int n, int enabled, int color, int lowered),
+    { Module.kelvaroPage.setTile(n, enabled != 0, color, lowered != 0); });
+EM_JS(void, kelvaroPageSetWord, (const char* text), { Module.kelvaroPage.setWord(UTF8ToString(text)); });
+EM_JS(void, kelvaroPageSetTimer, (int on), { Module.kelvaroPage.setTimer(on != 0); });
+EM_JS(void, kelvaroPageSetSound, (int on), { Module.kelvaroPage.setSound(on != 0); });
+EM_JS(void, kelvaroPageShowInformation, (const char* text),
+    { Module.kelvaroPage.showInformation(UTF8ToString(text)); });
+EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height),
+    { Module.kelvaroPage.present(pixels, width, height); });
+EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
+
+namespace kelvaro {
+
+WebWindow::Tile& WebWindow::tile(int n)
+{
+    if (n < firstTile || n >= firstTile + tileCount)
+        throw ERangeError("No letter tile " + std::to_string(n));
+    return m_tiles[static_cast<std::size_t>(n - firstTile)];
+}
+
+const WebWindow::Tile& WebWindow::tile(int n) const
+{
+    return const_cast<WebWindow*>(this)->tile(n);
+}
+
+char32_t WebWindow::tileCaption(int n) const
+{
+    tile(n);
+    return U'A' + static_cast<char32_t>(n - firstTile);
+}
+
+void WebWindow::setTileEnabled(int n, bool enabled)
+{
+    tile(n).enabled = enabled;
+    sendTile(n);
+}
+
+TColor WebWindow::tileCaptionColor(int n) const
+{
+    return tile(n).color;
+}
+
+void WebWindow::setTileCaptionColor(int n, TColor color)
+{
+    tile(n).color = color;
+    sendTile(n);
+}
+
+void WebWindow::setTileBevel(int n, Bevel bevel)
+{
+    tile(n).bevel = bevel;
+    sendTile(n);
+}
+
+void WebWindow::setWordText(const std::u32string& text)
+{
+    m_word = text;
+    sendWord();
+}
+
+void WebWindow::setTimerEnabled(bool on)
+{
+    m_timer = on;
+    kelvaroPageSetTimer(on ? 1 : 0);
+}
+
+void WebWindow::setSoundChecked(bool checked)
+{
+    m_sound = checked;
+    kelvaroPageSetSound(checked ? 1 : 0);
+}
+
+void WebWindow::showInformation(const std::string& text)
+{
+    m_boxOpen = true;
+    kelvaroPageShowInformation(text.c_str());
+}
+
+void WebWindow::boxClosed()
+{
+    if (!m_boxOpen)
+        return;
+    m_boxOpen = false;
+    for (int n = firstTile; n < firstTile + tileCount; ++n)
+        sendTile(n);
+    sendWord();
+    if (m_heldScene != nullptr)
+        sceneChanged(*m_heldScene);
+    m_heldScene = nullptr;
+}
+
+void WebWindow::openHelp(int context)
+{
+    // The application's help file and handler, as on the desktop.
+    applicationObject().showHelp(context);
+}
+
+void WebWindow::sceneChanged(const Bitmap32& scene)
+{
+    if (m_boxOpen) {
+        m_heldScene = &scene;
+        return;
+    }
+    kelvaroPagePresent(scene.data(), scene.width(), scene.height());
+}
+
+void WebWindow::closeWindow()
+{
+    m_timer = false;
+    kelvaroPageClose();
+}
+
+void WebWindow::sendTile(int n) const
+{
+    if (m_boxOpen)
+        return;
+    const Tile& t = tile(n);
+    kelvaroPageSetTile(n, t.enabled ? 1 : 0, static_cast<int>(t.color), t.bevel == Bevel::Lowered ? 1 : 0);
+}
+
+void WebWindow::sendWord() const
+{
+    if (m_boxOpen)
+        return;
+    kelvaroPageSetWord(u32ToUtf8(m_word).c_str());
+}
+
+} // namespace kelvaro

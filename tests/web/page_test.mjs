@@ -1,0 +1,324 @@
+// The page test: the built page in headless Chromium, served from a private
+// localhost port, played by clicking its buttons. It reads the tiles and the
+// word back from the DOM, compares the canvas with kelvaro-sim's frame after
+// the same scripted sequence and seed, checks the dialogs' texts, and measures
+// the Web Audio output when CHAIN and MAGIC play.
+//
+// usage: node page_test.mjs SITE_DIR KELVARO_SIM
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import zlib from "node:zlib";
+import puppeteer from "puppeteer-core";
+
+const [siteDir, simProgram] = process.argv.slice(2);
+if (!siteDir || !simProgram) {
+  console.error("usage: node page_test.mjs SITE_DIR KELVARO_SIM");
+  process.exit(2);
+}
+for (const file of [path.join(siteDir, "index.html"), simProgram]) {
+  if (!fs.existsSync(file)) {
+    console.error(`page test: ${file} is missing`);
+    process.exit(1);
+  }
+}
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kelvaro-page-test-"));
+const word = "zebra";
+fs.writeFileSync(path.join(scratch, "wlist.txt"), word + "\n");
+
+// The page's files, and wlist.txt: the bytes of `wordList`, or none while it is null.
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const served = [];
+let wordList = Buffer.from(word + "\n");
+// Files served in place of the page's own.
+const overrides = new Map();
+const server = http.createServer((request, response) => {
+  const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "") || "index.html";
+  served.push(name);
+  if (name === "wlist.txt") {
+    if (wordList === null) response.writeHead(404).end();
+    else response.writeHead(200, { "Content-Type": "text/plain" }).end(wordList);
+    return;
+  }
+  if (overrides.has(name)) {
+    response.writeHead(200, { "Content-Type": "text/html" }).end(overrides.get(name));
+    return;
+  }
+  const file = path.join(siteDir, name);
+  if (name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { "Content-Type": types[path.extname(name)] || "application/octet-stream" });
+  response.end(fs.readFileSync(file));
+});
+await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+const origin = `http://127.0.0.1:${server.address().port}`;
+
+const profile = path.join(scratch, "profile");
+const args = [
+  "--headless", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+];
+// Chromium's sandbox refuses to start as root.
+if (process.geteuid() === 0) args.push("--no-sandbox");
+const browser = await puppeteer.launch({
+  executablePath: process.env.KELVARO_CHROMIUM || "/usr/bin/chromium",
+  headless: true,
+  ignoreDefaultArgs: true,
+  args: [...args, "--remote-debugging-pipe"],
+  pipe: true,
+});
+
+let failures = 0;
+const check = (ok, what) => {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures += 1;
+};
+const equal = (actual, expected, what) =>
+  check(JSON.stringify(actual) === JSON.stringify(expected),
+    `${what}${JSON.stringify(actual) === JSON.stringify(expected) ? "" : `: ${JSON.stringify(actual)} != ${JSON.stringify(expected)}`}`);
+
+const foreign = [];
+async function openPage(query) {
+  const page = await browser.newPage();
+  page.on("request", (request) => {
+    if (!request.url().startsWith(origin + "/")) foreign.push(request.url());
+  });
+  page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
+  await page.goto(`${origin}/index.html${query}`);
+  await page.evaluate(() => window.kelvaroReady);
+  return page;
+}
+
+const tileState = (page) =>
+  page.$$eval(".tile", (tiles) =>
+    tiles.map((t) => (t.disabled ? "-" : t.classList.contains("lowered") ? ({ "#008000": "g", "#ff0000": "r" }[t.dataset.color] || "?") : ".")).join(""));
+const wordText = (page) => page.$eval("#lblWord", (label) => label.textContent);
+const clickLetter = (page, letter) => page.click(`#Panel${letter.toUpperCase().charCodeAt(0) - 63}`);
+const boxText = (page, id) => page.$eval(`#${id}`, (box) => (box.open ? box.querySelector(".text").textContent : null));
+// Closes the information box by a click on OK or by a key, and waits until the game knows.
+async function closeBox(page, key) {
+  const before = await page.evaluate(() => kelvaroPage.boxesClosed);
+  if (key) await page.keyboard.press(key);
+  else await page.click("#InformationBox button");
+  await page.waitForFunction((before) => kelvaroPage.boxesClosed > before, { timeout: 5000 }, before);
+}
+// Ticks until the information box opens; answers how many it took.
+const tickUntilBox = (page, limit) =>
+  page.evaluate((limit) => {
+    let n = 0;
+    while (n < limit && !kelvaroPage.boxOpen()) {
+      kelvaroPage.tick(1);
+      n += 1;
+    }
+    return n;
+  }, limit);
+// The largest RMS of the page's output over a window, read from its analyser.
+// The analyser holds the last fftSize samples (about 46 ms), so a window that
+// must not see what played before it starts after a settling delay.
+const outputRms = (page, milliseconds, settle = 0) =>
+  page.evaluate(
+    (milliseconds, settle) =>
+      new Promise((resolve) => setTimeout(resolve, settle)).then(() => new Promise((resolve) => {
+        const analyser = kelvaroPage.audio.analyser;
+        if (!analyser) return resolve(0);
+        const samples = new Float32Array(analyser.fftSize);
+        let best = 0;
+        const end = performance.now() + milliseconds;
+        const measure = () => {
+          analyser.getFloatTimeDomainData(samples);
+          let sum = 0;
+          for (const s of samples) sum += s * s;
+          best = Math.max(best, Math.sqrt(sum / samples.length));
+          if (performance.now() < end) setTimeout(measure, 20);
+          else resolve(best);
+        };
+        measure();
+      })),
+    milliseconds, settle);
+
+// An 8-bit RGB PNG as kelvaro-sim writes it, decoded into 0xRRGGBB values.
+function readPng(file) {
+  const bytes = fs.readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString("latin1", at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error("not an 8-bit RGB PNG without interlace");
+    } else if (type === "IDAT") data.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * 3;
+  const pixels = new Uint32Array(width * height);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= 3 ? line[i - 3] : 0;
+      const b = previous[i];
+      const c = i >= 3 ? previous[i - 3] : 0;
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      const add = [0, a, b, (a + b) >> 1, paeth][filter];
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) pixels[y * width + x] = (line[x * 3] << 16) | (line[x * 3 + 1] << 8) | line[x * 3 + 2];
+    previous = line;
+  }
+  return { width, height, pixels };
+}
+
+try {
+  // The canvas after a scripted sequence is kelvaro-sim's frame for the same seed.
+  {
+    const script = path.join(scratch, "frame.txt");
+    const frame = path.join(scratch, "frame.png");
+    fs.writeFileSync(script, `start\nletter E\nletter Q\ntick 3\nframe ${frame}\n`);
+    execFileSync(simProgram, ["--seed", "7", "--dir", scratch, script], { stdio: ["ignore", "ignore", "inherit"] });
+    const expected = readPng(frame);
+    const page = await openPage("?seed=7&timer=manual");
+    await clickLetter(page, "E");
+    await clickLetter(page, "Q");
+    await page.evaluate(() => kelvaroPage.tick(3));
+    const shown = await page.$eval("#imgSpace", (canvas) => {
+      const d = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height);
+      const out = [];
+      for (let i = 0; i < d.data.length; i += 4) out.push((d.data[i] << 16) | (d.data[i + 1] << 8) | d.data[i + 2]);
+      return { width: d.width, height: d.height, pixels: out };
+    });
+    equal([shown.width, shown.height], [expected.width, expected.height], "the canvas has the scene's size");
+    let differing = 0;
+    for (let i = 0; i < expected.pixels.length; ++i) if (shown.pixels[i] !== expected.pixels[i]) differing += 1;
+    equal(differing, 0, "the canvas after E, Q and three ticks is kelvaro-sim's frame, pixel for pixel");
+    await page.close();
+  }
+
+  // A won and a lost game, played with the buttons; the word comes from wlist.txt.
+  {
+    const page = await openPage("?timer=manual");
+    equal(await page.$$eval(".tile", (t) => t.length), 26, "26 tile buttons");
+    equal(await page.$eval("#Panel27", (t) => [t.textContent, t.offsetLeft, t.offsetTop, t.offsetWidth, t.offsetHeight]),
+      ["Z", 568, 296, 33, 25], "tile Z stands where the desktop has it");
+    equal(await wordText(page), "_ _ _ _ _ ", "the word shows as five blanks");
+    equal(await outputRms(page, 100), 0, "no sound before the first click");
+
+    await clickLetter(page, "Q");
+    equal(await tileState(page), "................r.........", "a wrong letter's tile turns red and lowered");
+    const chain = await outputRms(page, 400);
+    check(chain > 0.05, `CHAIN is heard after the first click (RMS ${chain.toFixed(3)})`);
+
+    for (const letter of "ZEBRA") await clickLetter(page, letter);
+    equal(await wordText(page), "z e b r a ", "the word is uncovered");
+    equal(await tileState(page), "gg..g...........rg.......g", "the right letters' tiles are green");
+    const magic = await outputRms(page, 400);
+    check(magic > 0.05, `MAGIC is heard on the completing letter (RMS ${magic.toFixed(3)})`);
+    const ticks = await tickUntilBox(page, 500);
+    check(ticks < 500, `the win ends with a box (${ticks} ticks)`);
+    equal(await boxText(page, "InformationBox"), "    Congratulations!\nYou found the Magic Word:\n\n     ZEBRA", "the win box's text");
+    equal(await wordText(page), "z e b r a ", "behind the box the word stays uncovered");
+    await closeBox(page);
+    equal(await wordText(page), "_ _ _ _ _ ", "after OK a new game starts");
+    equal(await tileState(page), "..........................", "with every tile raised again");
+
+    for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
+    equal(await tileState(page), "..rr.rrrrrrrr.............", "ten wrong letters");
+    const lossTicks = await tickUntilBox(page, 1000);
+    check(lossTicks < 1000, `the loss ends with a box (${lossTicks} ticks)`);
+    equal(await boxText(page, "InformationBox"), "     Game Over!\nThe Magic Word was:\n\n   ZEBRA", "the loss box's text");
+    await closeBox(page, "Enter");
+    equal(await boxText(page, "InformationBox"), null, "Enter closes the box");
+    equal(await wordText(page), "_ _ _ _ _ ", "and the next game starts");
+
+    // The menus: Sound off silences the game, About and Help open their dialogs.
+    await page.click("#GameMenu");
+    await page.click("#Sound");
+    equal(await page.$eval("#Sound", (s) => s.getAttribute("aria-checked")), "false", "Game > Sound unticks");
+    equal(await page.evaluate(() => kelvaroPage.audio.playing()), false, "unticking Sound stops the sound playing");
+    await clickLetter(page, "Q");
+    equal(await page.evaluate(() => kelvaroPage.audio.playing()), false, "with Sound off a wrong letter plays nothing");
+    equal(await outputRms(page, 300, 150), 0, "and the output is silent");
+    await page.click("#HelpMenu");
+    await page.click("#About");
+    equal(await boxText(page, "InformationBox"), "Kelvaro\nCopyright \u00a9 2026 the Kelvaro developers", "the About box's text");
+    await closeBox(page);
+    await page.keyboard.press("F1");
+    await page.waitForFunction(() => {
+      const frame = document.querySelector("#HelpWindow iframe");
+      return document.querySelector("#HelpWindow").open && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+    });
+    check(true, "F1 opens the help file in its window");
+    await page.click("#HelpWindow button");
+    await page.keyboard.press("F2");
+    equal(await tileState(page), "..........................", "F2 starts a new game");
+    await page.click("#btnExit");
+    equal(await page.$eval("#fMain", (w) => w.hidden), true, "Exit closes the window");
+    await page.close();
+  }
+
+  // Without a wlist.txt the built-in list is played.
+  {
+    wordList = null;
+    const page = await openPage("");
+    const blanks = await wordText(page);
+    check(/^(_ )+$/.test(blanks), `the built-in list gives a word (${JSON.stringify(blanks)})`);
+    // The start presents once; three ticks of the page's own timer follow.
+    await page.waitForFunction(() => kelvaroPage.presented >= 4, { timeout: 10000 });
+    check(true, "the page's clock ticks the scene");
+    await page.close();
+  }
+
+  // A word list over the limit is refused at start-up with the error report's
+  // box, and no game starts.
+  {
+    wordList = Buffer.alloc(16 * 1024 * 1024 + 1, "a");
+    const page = await openPage("");
+    equal(await page.$eval("#MessageBox", (box) => [box.open, box.querySelector(".caption").textContent]), [true, "Error"],
+      "the error report opens its Error box");
+    const text = await boxText(page, "MessageBox");
+    check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
+      `the box names the file and the limit (${JSON.stringify(text)})`);
+    equal(await wordText(page), "Kelvaro", "no game starts");
+    await page.close();
+  }
+
+  // A help file beyond the desktop's limits is refused in a warning box.
+  {
+    wordList = Buffer.from(word + "\n");
+    overrides.set("Kelvaro.HLP", Buffer.alloc(40 * 1024, "x"));
+    const page = await openPage("");
+    await page.keyboard.press("F1");
+    await page.waitForFunction(() => document.querySelector("#MessageBox").open, { timeout: 10000 });
+    equal(await page.$eval("#MessageBox .caption", (c) => c.textContent), "Warning", "a refused help file gives a warning");
+    const text = await boxText(page, "MessageBox");
+    check(text.startsWith('The help file "Kelvaro.HLP" cannot be shown: ') && text.endsWith("."),
+      `the warning says why (${JSON.stringify(text)})`);
+    equal(await page.$eval("#HelpWindow", (h) => h.open), false, "and no help window opens");
+    overrides.clear();
+    await page.close();
+  }
+
+  equal(foreign, [], "no request leaves the page's own origin");
+  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
+  equal(served.filter((name) => !allowed.has(name)), [], "only the page's own files are asked for");
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+}
+
+console.log(failures === 0 ? "page test passed" : `page test: ${failures} checks failed`);
+process.exit(failures === 0 ? 0 : 1);
