@@ -2,6 +2,7 @@
 
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
+#include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "resources/Resources.h"
 #include "services/Random.h"
@@ -179,6 +180,7 @@ void TfMain::StartGame()
 
     PresentWorkImage();
     m_window.setTimerEnabled(true);
+    describeScene();
 }
 
 void TfMain::GuessLetter(int n)
@@ -212,6 +214,7 @@ void TfMain::GuessLetter(int n)
     case GuessResult::AlreadyTried:
         break;
     }
+    describeScene();
 }
 
 void TfMain::DrawScene()
@@ -255,6 +258,17 @@ void TfMain::Timer1Timer()
     DrawScene();
     PresentWorkImage();
     m_scene.tick(*this);
+    describeScene();
+}
+
+void TfMain::describeScene()
+{
+    const SceneState& now = m_scene.state();
+    std::string text = sceneDescription(now.ActorIndex, now.WizardIndex, now.WordFound, now.CageTargetY);
+    if (text == m_sceneDescription)
+        return;
+    m_sceneDescription = std::move(text);
+    m_window.sceneDescribed(m_sceneDescription);
 }
 
 void TfMain::ClearWorkImage()

@@ -81,6 +81,8 @@ private:
     void playWave(std::uint16_t index);
     void playWaveNoStop(std::uint16_t index);
     void showEndMessage(const char* heading, const char* indent);
+    // Tells the window what the scene shows, when that has changed.
+    void describeScene();
 
     WindowLayer& m_window;
     const ResourceModule& m_resources;
@@ -91,6 +93,8 @@ private:
     Scene m_scene;
     SceneComposer m_work;
     Bitmap32 m_sceneImage;
+    // The scene's description as the window was last told it.
+    std::string m_sceneDescription;
     bool m_activated = false;
     bool m_started = false;
 

@@ -56,6 +56,11 @@ public:
     // stays valid and at its size for as long as the window lives.
     virtual void sceneChanged(const Bitmap32& scene) = 0;
 
+    // What the scene now shows, in words for a screen reader (UTF-8); called when
+    // the text changes, not on every tick. A window without an accessibility
+    // layer has nothing to do with it.
+    virtual void sceneDescribed(const std::string& text) { static_cast<void>(text); }
+
     // Closes the main window, which ends the program.
     virtual void closeWindow() = 0;
 };

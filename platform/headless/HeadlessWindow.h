@@ -37,6 +37,7 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override { m_helpContexts.push_back(context); }
     void sceneChanged(const Bitmap32& scene) override;
+    void sceneDescribed(const std::string& text) override { m_sceneDescriptions.push_back(text); }
     void closeWindow() override;
 
     // Called with the text of every information box; returning closes the box.
@@ -51,6 +52,8 @@ public:
     // The bitmap last presented, or nullptr before the first present.
     const Bitmap32* scene() const { return m_scene; }
     int scenePresents() const { return m_scenePresents; }
+    // Every description of the scene the game gave, in order.
+    const std::vector<std::string>& sceneDescriptions() const { return m_sceneDescriptions; }
     bool closed() const { return m_closed; }
 
 private:
@@ -66,6 +69,7 @@ private:
     std::function<void()> m_closeHandler;
     const Bitmap32* m_scene = nullptr;
     int m_scenePresents = 0;
+    std::vector<std::string> m_sceneDescriptions;
     bool m_closed = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/qt/CentredMessageBox.h"
 
+#include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/MessageCopy.h"
 
 #include <QFontMetrics>
@@ -47,6 +48,7 @@ CentredMessageBox::CentredMessageBox(Icon icon, const QString& caption, const QS
 {
     setTextFormat(Qt::PlainText);
     setWindowModality(Qt::ApplicationModal);
+    markAsAlert(*this, text);
 }
 
 void CentredMessageBox::showEvent(QShowEvent* event)

@@ -5,6 +5,9 @@
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/SceneView.h"
 #include "platform/qt/WindowGeometry.h"
+#include "platform/qt/accessibility/AccessibleInterfaces.h"
+#include "platform/qt/accessibility/ReadablePalette.h"
+#include "platform/qt/accessibility/WindowAccessibility.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,10 +104,12 @@ QString plainLines(const std::string& utf8)
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
+    installAccessibleInterfaces();
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(title);
     // The window shows the application's icon, which main sets once.
     buildControls();
+    m_accessibility = std::make_unique<WindowAccessibility>(*this, m_tiles, *m_word, *m_scene);
     buildMenu();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -122,9 +127,8 @@ void MainWindow::buildControls()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    QPalette buttonFace = client->palette();
-    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
-    client->setPalette(buttonFace);
+    // The game's colours keep the face they were chosen for under any theme.
+    client->setPalette(readablePalette());
     client->setAutoFillBackground(true);
     client->setFont(pixelFont(QStringLiteral("Arial"), WindowGeometry::windowFontPixels));
     client->setFocusPolicy(Qt::NoFocus);
@@ -334,6 +338,7 @@ char32_t MainWindow::tileCaption(int n) const
 void MainWindow::setTileEnabled(int n, bool enabled)
 {
     tile(n).setEnabled(enabled);
+    m_accessibility->tileChanged(n);
 }
 
 TColor MainWindow::tileCaptionColor(int n) const
@@ -344,6 +349,7 @@ TColor MainWindow::tileCaptionColor(int n) const
 void MainWindow::setTileCaptionColor(int n, TColor color)
 {
     tile(n).setCaptionColor(toQColor(color));
+    m_accessibility->tileChanged(n);
 }
 
 void MainWindow::setTileBevel(int n, Bevel bevel)
@@ -365,6 +371,7 @@ void MainWindow::setWordText(const std::u32string& text)
     font.setPixelSize(wordFontPixelsFor(font, shown, m_word->contentsRect().width()));
     m_word->setFont(font);
     m_word->setText(shown);
+    m_accessibility->wordChanged();
 }
 
 void MainWindow::setTimerEnabled(bool on)
@@ -406,6 +413,11 @@ void MainWindow::openHelp(int context)
 void MainWindow::sceneChanged(const Bitmap32& scene)
 {
     m_scene->showScene(scene);
+}
+
+void MainWindow::sceneDescribed(const std::string& text)
+{
+    m_accessibility->sceneDescribed(text);
 }
 
 void MainWindow::closeWindow()

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,7 @@ namespace kelvaro {
 
 class LetterTile;
 class SceneView;
+class WindowAccessibility;
 
 class MainWindow final : public QMainWindow, public WindowLayer {
     Q_OBJECT
@@ -52,6 +54,7 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene) override;
+    void sceneDescribed(const std::string& text) override;
     void closeWindow() override;
 
     // What the window shows, read back by the tests.
@@ -82,6 +85,7 @@ private:
     QTimer* m_timer = nullptr;
     QAction* m_sound = nullptr;
     bool m_activationDelivered = false;
+    std::unique_ptr<WindowAccessibility> m_accessibility;
 };
 
 } // namespace kelvaro

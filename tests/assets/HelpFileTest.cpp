@@ -50,5 +50,14 @@ TEST(HelpFile, DescribesTheWordFileAndTheMenu)
         EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
 }
 
+TEST(HelpFile, TellsWhatAScreenReaderUserHears)
+{
+    const std::string text = helpText();
+    for (const char* phrase : { "screen reader", "\"not tried\"", "\"in the word\"", "\"not in the word\"",
+             "\"unavailable\"", "Magic Word, 7 letters:", "\"3 of 10 wrong", "\"The dragon has escaped\"",
+             "\"The wand has burnt away\"", "\"The dragon has turned into a rat\"" })
+        EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+}
+
 } // namespace
 } // namespace kelvaro

@@ -1,5 +1,6 @@
 #include "platform/qt/dialogs/QtMessageForm.h"
 
+#include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/MessageCopy.h"
 #include "platform/qt/dialogs/QtStandardIcons.h"
 #include "services/Exceptions.h"
@@ -160,6 +161,7 @@ int QtMessageForm::showModal()
             window.setMessage(text->text());
             text->setWordWrap(label->wordWrap());
             text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            markAsAlert(window, text->text());
             widget = text;
         } else if (auto* button = dynamic_cast<PlainButton*>(&control)) {
             // Qt's push buttons share the '&' convention of the captions.

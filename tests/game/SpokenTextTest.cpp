@@ -1,0 +1,113 @@
+// What a screen reader hears: the tile states, the spelt word pattern and the
+// scene's description, as pure functions and as the game announces them.
+#include <gtest/gtest.h>
+
+#include "game/SceneConstants.h"
+#include "game/SpokenText.h"
+#include "tests/game/GameFixture.h"
+
+namespace kelvaro {
+namespace {
+
+using testing_support::FixtureGame;
+
+struct TileCase {
+    const char* name;
+    bool enabled;
+    TColor colour;
+    char32_t letter;
+    std::u32string pattern;
+    TileState expected;
+};
+
+void PrintTo(const TileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TileStates : public testing::TestWithParam<TileCase> { };
+
+TEST_P(TileStates, FollowTheTileAndThePattern)
+{
+    const TileCase& c = GetParam();
+    EXPECT_EQ(tileState(c.enabled, c.colour, c.letter, c.pattern), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpokenText, TileStates,
+    testing::Values(TileCase { "open", true, Colors::black, U'A', U"_ _ ", TileState::NotTried },
+        TileCase { "startUpGrey", false, Colors::grey, U'A', U"Kelvaro", TileState::Unavailable },
+        TileCase { "disabledWhateverItsColour", false, Colors::green, U'A', U"a ", TileState::Unavailable },
+        TileCase { "green", true, Colors::green, U'F', U"f _ _ ", TileState::InWord },
+        TileCase { "redAndAbsent", true, Colors::red, U'Q', U"f _ _ ", TileState::NotInWord },
+        TileCase { "greenPressedAgainIsRedButStillInTheWord", true, Colors::red, U'F', U"f _ _ ",
+            TileState::InWord },
+        TileCase { "aBlankBetweenPlacesIsNoLetter", true, Colors::red, U' ', U"_ _ ", TileState::NotInWord },
+        TileCase { "redForTheEmptyWord", true, Colors::red, U'A', U"", TileState::NotInWord }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpokenText, TileStatesHaveTheirWords)
+{
+    EXPECT_EQ(tileStateText(TileState::NotTried), "not tried");
+    EXPECT_EQ(tileStateText(TileState::InWord), "in the word");
+    EXPECT_EQ(tileStateText(TileState::NotInWord), "not in the word");
+    EXPECT_EQ(tileStateText(TileState::Unavailable), "unavailable");
+}
+
+TEST(SpokenText, PatternIsSpeltPlaceByPlace)
+{
+    EXPECT_EQ(
+        spokenPattern(U"_ a _ _ e _ _ "), "Magic Word, 7 letters: blank, a, blank, blank, e, blank, blank");
+    EXPECT_EQ(spokenPattern(U"z e b r a "), "Magic Word, 5 letters: z, e, b, r, a");
+    EXPECT_EQ(spokenPattern(U"_ "), "Magic Word, 1 letter: blank");
+    EXPECT_EQ(spokenPattern(U""), "Magic Word, no letters");
+    // A pattern without its last blank still counts its last place.
+    EXPECT_EQ(spokenPattern(U"_ s"), "Magic Word, 2 letters: blank, s");
+}
+
+TEST(SpokenText, SceneDescriptionFollowsTheGame)
+{
+    using namespace scene;
+    EXPECT_EQ(sceneDescription(seatedDragon, wandWizard, false, cageStartY), "0 of 10 wrong letters");
+    EXPECT_EQ(sceneDescription(lyingDragon, wandWizard, false, cageStartY - 3 * cageLiftPerWrongGuess),
+        "3 of 10 wrong letters");
+    EXPECT_EQ(sceneDescription(wailingDragon, wandWizard, false, cageStartY - 12 * cageLiftPerWrongGuess),
+        "10 of 10 wrong letters");
+    EXPECT_EQ(sceneDescription(escapedDragon, wandWizard, false, -72), "The dragon has escaped");
+    EXPECT_EQ(sceneDescription(escapedDragon, burningWizard, false, -72), "The wand has burnt away");
+    EXPECT_EQ(
+        sceneDescription(seatedDragon, wandWizard, true, cageStartY), "The dragon has turned into a rat");
+    EXPECT_EQ(sceneDescription(rat, wandWizard, true, cageStartY), "The dragon has turned into a rat");
+    // Found while the wand burns: the rat is the outcome.
+    EXPECT_EQ(sceneDescription(escapedDragon, burningWizard, true, -72), "The dragon has turned into a rat");
+}
+
+std::vector<std::string> wrongCounts(int from, int to)
+{
+    std::vector<std::string> texts;
+    for (int i = from; i <= to; ++i)
+        texts.push_back(std::to_string(i) + " of 10 wrong letters");
+    return texts;
+}
+
+TEST(SpokenText, LostGameIsAnnouncedOnceAtEachChangeAndTheNextGameAfterIt)
+{
+    FixtureGame game("front\n");
+    game.run("start\nletter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\n"
+             "letter j\nletter k\nletter k\nletter l\ntick 200\n");
+    std::vector<std::string> expected = wrongCounts(0, 10);
+    expected.insert(
+        expected.end(), { "The dragon has escaped", "The wand has burnt away", "0 of 10 wrong letters" });
+    EXPECT_EQ(game.sim.window().sceneDescriptions(), expected);
+}
+
+TEST(SpokenText, WonGameIsAnnouncedAtTheCompletingGuess)
+{
+    FixtureGame game("front\n");
+    game.run("start\nletter q\nletter f\nletter r\nletter o\nletter n\nletter t\nstate\ntick 100\n");
+    EXPECT_EQ(game.sim.window().sceneDescriptions(),
+        (std::vector<std::string> { "0 of 10 wrong letters", "1 of 10 wrong letters",
+            "The dragon has turned into a rat", "0 of 10 wrong letters" }));
+}
+
+} // namespace
+} // namespace kelvaro

@@ -1,0 +1,366 @@
+// What the desktop window offers a screen reader, on the offscreen platform:
+// the tiles as push buttons with their states and a press that clicks, the
+// spelt word and the described scene, the boxes as alerts, and text that stays
+// readable under a dark theme.
+
+#include "RecordingEvents.h"
+#include "platform/qt/KelvaroApplication.h"
+#include "platform/qt/LetterTile.h"
+#include "platform/qt/MainWindow.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyleFactory>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <map>
+
+using namespace kelvaro;
+
+namespace {
+
+struct Fixture {
+    RecordingEvents events;
+    MainWindow window;
+
+    Fixture()
+    {
+        window.attach(events);
+        window.showCentred();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(events.count(QStringLiteral("FormActivate")) >= 1);
+        QTest::qWait(50);
+        events.calls.clear();
+    }
+
+    template <typename T = QWidget> T* child(const QString& name) const { return window.findChild<T*>(name); }
+    QAccessibleInterface* accessible(const QString& name) const
+    {
+        return QAccessible::queryAccessibleInterface(child(name));
+    }
+};
+
+QString tileName(int n)
+{
+    return QStringLiteral("Panel%1").arg(n);
+}
+
+// Relative luminance and contrast ratio of two opaque sRGB colours.
+double luminance(QColor colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green())
+        + 0.0722 * channel(colour.blue());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the image have: the background behind the text.
+QColor commonest(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    })->first);
+}
+
+int countPixels(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour.rgb() ? 1 : 0;
+    return count;
+}
+
+QImage grabbed(QWidget* widget, QRect area = {})
+{
+    const QImage whole = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return area.isNull() ? whole : whole.copy(area);
+}
+
+// A dark desktop theme, as the dark variants of the common styles give it.
+QPalette darkPalette()
+{
+    QPalette dark(QColor(0x35, 0x35, 0x35), QColor(0x2a, 0x2a, 0x2a));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    return dark;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyTileIsAPushButtonNamedByItsLetter();
+    void tileIsDescribedByItsState_data();
+    void tileIsDescribedByItsState();
+    void noTileCanBeGuessedBeforeTheFirstGame();
+    void rightGuessIsDescribedOnlyByItsOutcome();
+    void pressActionClicksTheTile();
+    void tileOffersNoPressWhereItTakesNoClick();
+    void wordLabelSpellsThePattern();
+    void sceneIsAnImageDescribedWhenTheGameSaysSo();
+    void informationBoxIsAnAlertWithItsWholeText();
+    void everyTextStaysReadable_data();
+    void everyTextStaysReadable();
+};
+
+void AccessibilityTest::everyTileIsAPushButtonNamedByItsLetter()
+{
+    Fixture f;
+    for (int n = 2; n <= 27; ++n) {
+        QAccessibleInterface* tile = f.accessible(tileName(n));
+        QVERIFY(tile != nullptr);
+        QCOMPARE(tile->role(), QAccessible::Button);
+        QCOMPARE(tile->text(QAccessible::Name), QString(QChar(u'A' + (n - 2))));
+        QVERIFY(!tile->state().focusable);
+    }
+}
+
+void AccessibilityTest::tileIsDescribedByItsState_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<TColor>("colour");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("open") << "_ _ " << true << Colors::black << "not tried";
+    QTest::newRow("right") << "f _ " << true << Colors::green << "in the word";
+    QTest::newRow("wrong") << "_ _ " << true << Colors::red << "not in the word";
+    QTest::newRow("right, pressed again") << "f _ " << true << Colors::red << "in the word";
+    QTest::newRow("start-up") << "_ _ " << false << Colors::grey << "unavailable";
+}
+
+void AccessibilityTest::tileIsDescribedByItsState()
+{
+    QFETCH(QString, pattern);
+    QFETCH(bool, enabled);
+    QFETCH(TColor, colour);
+    QFETCH(QString, description);
+    Fixture f;
+    const int f_tile = 2 + ('F' - 'A');
+    f.window.setWordText(pattern.toStdU32String());
+    f.window.setTileEnabled(f_tile, enabled);
+    f.window.setTileCaptionColor(f_tile, colour);
+    QAccessibleInterface* tile = f.accessible(tileName(f_tile));
+    QTRY_COMPARE(tile->text(QAccessible::Description), description);
+    QCOMPARE(tile->state().disabled, !enabled);
+}
+
+void AccessibilityTest::noTileCanBeGuessedBeforeTheFirstGame()
+{
+    // The recording handlers start no game: the window stays as it was made,
+    // its tiles green and enabled, as after a start-up that failed.
+    Fixture f;
+    for (int n = 2; n <= 27; ++n)
+        QCOMPARE(f.accessible(tileName(n))->text(QAccessible::Description), QStringLiteral("unavailable"));
+    f.window.setWordText(U"_ _ ");
+    f.window.setTileCaptionColor(2, Colors::black);
+    QTRY_COMPARE(f.accessible(tileName(2))->text(QAccessible::Description), QStringLiteral("not tried"));
+}
+
+void AccessibilityTest::rightGuessIsDescribedOnlyByItsOutcome()
+{
+    Fixture f;
+    // What a right guess does to the window, in the order the rules do it.
+    const int n = 2 + ('R' - 'A');
+    f.window.setWordText(U"_ _ ");
+    f.window.setTileCaptionColor(n, Colors::black);
+    QTRY_COMPARE(f.accessible(tileName(n))->text(QAccessible::Description), QStringLiteral("not tried"));
+    auto* tile = f.child(tileName(n));
+    f.window.setTileCaptionColor(n, Colors::red);
+    f.window.setWordText(U"r _ ");
+    f.window.setTileCaptionColor(n, Colors::green);
+    QCOMPARE(tile->accessibleDescription(), QStringLiteral("not tried"));
+    QTRY_COMPARE(tile->accessibleDescription(), QStringLiteral("in the word"));
+}
+
+void AccessibilityTest::pressActionClicksTheTile()
+{
+    Fixture f;
+    f.window.setTileCaptionColor(9, Colors::black);
+    QAccessibleActionInterface* action = f.accessible(tileName(9))->actionInterface();
+    QVERIFY(action != nullptr);
+    QCOMPARE(action->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+    QVERIFY(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()).isEmpty());
+    action->doAction(QAccessibleActionInterface::pressAction());
+    // A press reaches the handler the way a click does: once, from the event loop.
+    QCOMPARE(f.events.count(QStringLiteral("PanelClick(9)")), 0);
+    QTRY_COMPARE(f.events.calls, QStringList { QStringLiteral("PanelClick(9)") });
+    // Other actions do nothing.
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QTest::qWait(50);
+    QCOMPARE(f.events.calls.size(), 1);
+}
+
+void AccessibilityTest::tileOffersNoPressWhereItTakesNoClick()
+{
+    Fixture f;
+    f.window.setTileEnabled(5, false);
+    QAccessibleActionInterface* disabled = f.accessible(tileName(5))->actionInterface();
+    QVERIFY(disabled->actionNames().isEmpty());
+    disabled->doAction(QAccessibleActionInterface::pressAction());
+
+    // Behind an open box the window takes no input, through its tiles' presses neither.
+    QStringList offered;
+    QTimer::singleShot(200, [&] {
+        QAccessibleActionInterface* behind = f.accessible(tileName(6))->actionInterface();
+        offered = behind->actionNames();
+        behind->doAction(QAccessibleActionInterface::pressAction());
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Ok)->click();
+    });
+    f.window.showInformation("Kelvaro");
+    QVERIFY(offered.isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(f.events.count(QStringLiteral("PanelClick(5)")), 0);
+    QCOMPARE(f.events.count(QStringLiteral("PanelClick(6)")), 0);
+    QCOMPARE(f.accessible(tileName(6))->actionInterface()->actionNames().size(), 1);
+}
+
+void AccessibilityTest::wordLabelSpellsThePattern()
+{
+    Fixture f;
+    QAccessibleInterface* word = f.accessible(QStringLiteral("lblWord"));
+    // The design-time caption is read as it stands.
+    QCOMPARE(word->text(QAccessible::Name), QStringLiteral("Kelvaro"));
+    f.window.setWordText(U"_ a _ _ e _ _ ");
+    QTRY_COMPARE(word->text(QAccessible::Name),
+        QStringLiteral("Magic Word, 7 letters: blank, a, blank, blank, e, blank, blank"));
+    f.window.setWordText(U"_ a _ _ e r _ ");
+    QTRY_COMPARE(word->text(QAccessible::Name),
+        QStringLiteral("Magic Word, 7 letters: blank, a, blank, blank, e, r, blank"));
+    // What the eye sees stays the pattern.
+    QCOMPARE(f.child<QLabel>(QStringLiteral("lblWord"))->text(), QStringLiteral("_ a _ _ e r _ "));
+}
+
+void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()
+{
+    Fixture f;
+    QAccessibleInterface* scene = f.accessible(QStringLiteral("imgSpace"));
+    QCOMPARE(scene->role(), QAccessible::Graphic);
+    QCOMPARE(scene->text(QAccessible::Name), QStringLiteral("Dragon, cage and wizard"));
+    f.window.sceneDescribed("3 of 10 wrong letters");
+    QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("3 of 10 wrong letters"));
+    f.window.sceneDescribed("The dragon has escaped");
+    QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("The dragon has escaped"));
+}
+
+void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
+{
+    Fixture f;
+    struct Seen {
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name, description, button;
+    } seen;
+    QTimer::singleShot(200, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(box);
+        seen.role = alert->role();
+        seen.name = alert->text(QAccessible::Name);
+        seen.description = alert->text(QAccessible::Description);
+        seen.button
+            = QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok))->text(QAccessible::Name);
+        box->button(QMessageBox::Ok)->click();
+    });
+    f.window.showInformation("     Game Over!\r\nThe Magic Word was:\r\n\r\n   FRONT");
+    QCOMPARE(seen.role, QAccessible::AlertMessage);
+    QCOMPARE(seen.name, QStringLiteral("Information"));
+    QCOMPARE(seen.description, QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT"));
+    QCOMPARE(seen.button, QStringLiteral("OK"));
+}
+
+void AccessibilityTest::everyTextStaysReadable_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void AccessibilityTest::everyTextStaysReadable()
+{
+    QFETCH(bool, dark);
+    const QPalette before = QApplication::palette();
+    if (dark)
+        QApplication::setPalette(darkPalette());
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    Fixture f;
+    f.window.setWordText(U"_ a _ _ e _ _ ");
+
+    struct Text {
+        QString what;
+        QWidget* widget;
+        QRect area;
+        QColor colour;
+        double least;
+    };
+    const int wrongTile = 3;
+    const int rightTile = 4;
+    const int openTile = 5;
+    f.window.setTileCaptionColor(wrongTile, Colors::red);
+    f.window.setTileBevel(wrongTile, Bevel::Lowered);
+    f.window.setTileCaptionColor(rightTile, Colors::green);
+    f.window.setTileBevel(rightTile, Bevel::Lowered);
+    f.window.setTileCaptionColor(openTile, Colors::black);
+    auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
+    auto* exit = f.child<QPushButton>(QStringLiteral("btnExit"));
+    const auto inside = [&f](int n) { return f.child<LetterTile>(tileName(n))->contentsRect(); };
+    const QList<Text> texts = {
+        { QStringLiteral("the word"), word, {}, QColor(0, 0, 128), 4.5 },
+        { QStringLiteral("an open tile"), f.child(tileName(openTile)), inside(openTile), Qt::black, 4.5 },
+        { QStringLiteral("a right tile"), f.child(tileName(rightTile)), inside(rightTile), QColor(0, 128, 0),
+            4.5 },
+        // The red of a wrong letter is the tile's state colour; on the light
+        // face it reaches 3.5:1, and no light face takes it past 4:1. The
+        // lowered bevel and the tile's description tell the state as well.
+        { QStringLiteral("a wrong tile"), f.child(tileName(wrongTile)), inside(wrongTile), QColor(255, 0, 0),
+            3.4 },
+        { QStringLiteral("the Exit button"), exit, exit->rect().adjusted(4, 4, -4, -4),
+            exit->palette().color(QPalette::ButtonText), 4.5 },
+        { QStringLiteral("the menu bar"), f.window.menuBar(), {},
+            f.window.menuBar()->palette().color(QPalette::ButtonText), 4.5 },
+    };
+    for (const Text& text : texts) {
+        const QImage image = grabbed(text.widget, text.area);
+        const QColor background = commonest(image);
+        const double ratio = contrast(text.colour, background);
+        qInfo("%s: %s on %s, %.2f:1", qPrintable(text.what), qPrintable(text.colour.name()),
+            qPrintable(background.name()), ratio);
+        QVERIFY2(
+            countPixels(image, text.colour) > 0, qPrintable(text.what + QStringLiteral(" shows no text")));
+        QVERIFY2(ratio >= text.least, qPrintable(QStringLiteral("%1 at %2:1").arg(text.what).arg(ratio)));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    KelvaroApplication application(argv[0]);
+    // Every platform's palette is the same here, whatever style the machine prefers.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    AccessibilityTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AccessibilityTest.moc"
