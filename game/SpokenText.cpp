@@ -55,7 +55,11 @@ std::string spokenPattern(std::u32string_view pattern)
     if (places == 0)
         return "Magic Word, no letters";
     std::string text = "Magic Word, " + std::to_string(places) + (places == 1 ? " letter: " : " letters: ");
-    for (std::size_t i = 0; i < places; ++i) {
+    // Nobody listens to a thousand blanks, and a word of millions of letters
+    // would make every guess build megabytes of speech: past the first places
+    // the rest is only counted.
+    const std::size_t spelt = std::min(places, spokenPlacesMost);
+    for (std::size_t i = 0; i < spelt; ++i) {
         if (i > 0)
             text += ", ";
         const char32_t c = pattern[i * charactersPerPlace];
@@ -64,6 +68,8 @@ std::string spokenPattern(std::u32string_view pattern)
         else
             appendUtf8(text, c);
     }
+    if (spelt < places)
+        text += ", and " + std::to_string(places - spelt) + " more";
     return text;
 }
 

@@ -4,6 +4,7 @@
 // that every platform speaks the same words: a tile's state, the word pattern
 // spelt place by place, and what the scene shows.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ TileState tileState(bool enabled, TColor captionColor, char32_t letter, std::u32
 // "not tried", "in the word", "not in the word", "unavailable".
 std::string tileStateText(TileState state);
 
+// How many places of the pattern are spelt out; a longer word's other places
+// are only counted.
+inline constexpr std::size_t spokenPlacesMost = 100;
+
 // The word pattern ("_ a _ ", two characters a place) spelt for a reader:
-// "Magic Word, 3 letters: blank, a, blank". UTF-8.
+// "Magic Word, 3 letters: blank, a, blank", and past spokenPlacesMost places
+// "..., blank, and 5 more". UTF-8.
 std::string spokenPattern(std::u32string_view pattern);
 
 // The scene's name, which stays, and its description, which follows the game.

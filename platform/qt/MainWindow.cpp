@@ -22,6 +22,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <algorithm>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -359,16 +360,28 @@ void MainWindow::setTileBevel(int n, Bevel bevel)
 
 std::u32string MainWindow::wordText() const
 {
-    return m_word->text().toStdU32String();
+    return m_pattern;
 }
 
 void MainWindow::setWordText(const std::u32string& text)
 {
-    const QString shown = QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size()));
+    m_pattern = text;
+    // Every character moves the pen on by one pixel at least, so a pattern of
+    // more characters than the label is pixels wide fits at no size: it shows at
+    // the smallest size, centred and clipped. The label then gets only the
+    // middle it can show, starting on a place, so that a word of millions of
+    // letters costs no measuring and no layout of characters nobody sees.
+    const std::size_t width = static_cast<std::size_t>(std::max(m_word->contentsRect().width(), 0));
+    std::u32string_view part = m_pattern;
+    const bool fitsAtNoSize = part.size() > width;
+    if (fitsAtNoSize)
+        part = part.substr(((part.size() - width) / 2) & ~std::size_t { 1 }, width);
+    const QString shown = QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()));
     // The whole pattern must show: a pattern too wide for the label at its own
     // height is shown in a smaller font.
     QFont font = m_word->font();
-    font.setPixelSize(wordFontPixelsFor(font, shown, m_word->contentsRect().width()));
+    font.setPixelSize(fitsAtNoSize ? WindowGeometry::wordFontMinPixels
+                                   : wordFontPixelsFor(font, shown, static_cast<int>(width)));
     m_word->setFont(font);
     m_word->setText(shown);
     m_accessibility->wordChanged();

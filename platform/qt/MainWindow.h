@@ -80,6 +80,10 @@ private:
     std::function<void(int)> m_helpOpener;
     SceneView* m_scene = nullptr;
     QLabel* m_word = nullptr;
+    // The whole pattern as the game last set it. The label may hold only its
+    // middle (see setWordText), so this, not the label's text, is what the
+    // window says it shows.
+    std::u32string m_pattern;
     QPushButton* m_exit = nullptr;
     std::array<LetterTile*, 26> m_tiles {};
     QTimer* m_timer = nullptr;

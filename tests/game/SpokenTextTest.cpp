@@ -64,6 +64,28 @@ TEST(SpokenText, PatternIsSpeltPlaceByPlace)
     EXPECT_EQ(spokenPattern(U"_ s"), "Magic Word, 2 letters: blank, s");
 }
 
+TEST(SpokenText, ALongWordSpellsItsFirstHundredPlacesAndCountsTheRest)
+{
+    std::u32string pattern;
+    for (int i = 0; i < 100; ++i)
+        pattern += U"_ ";
+    std::string hundred = "Magic Word, 100 letters: blank";
+    for (int i = 1; i < 100; ++i)
+        hundred += ", blank";
+    EXPECT_EQ(spokenPattern(pattern), hundred);
+
+    // A million places: the speech stays the size of a hundred.
+    pattern += U"q ";
+    std::u32string million = pattern;
+    million.resize(2'000'000, U'_');
+    for (std::size_t i = 1; i < million.size(); i += 2)
+        million[i] = U' ';
+    const std::string spoken = spokenPattern(million);
+    EXPECT_EQ(spoken.rfind("Magic Word, 1000000 letters: blank, blank", 0), 0u);
+    EXPECT_TRUE(spoken.ends_with(", blank, and 999900 more")) << spoken.substr(spoken.size() - 60);
+    EXPECT_LT(spoken.size(), 1000u);
+}
+
 TEST(SpokenText, SceneDescriptionFollowsTheGame)
 {
     using namespace scene;

@@ -788,6 +788,20 @@ void MainWindowTest::wordLabelShrinksNoFurtherThanItsSmallestSize()
     f.window.setWordText(text);
     QCOMPARE(word->font().pixelSize(), 6);
     QVERIFY(f.window.wordText() == text);
+
+    // A word of a million letters: the label is handed only the middle it can
+    // show, starting on a place, while the window still knows the whole pattern.
+    std::u32string huge = pattern(std::u32string(1'000'000, U'_'));
+    huge[1'000'000] = U'q';
+    f.window.setWordText(huge);
+    QCOMPARE(word->font().pixelSize(), 6);
+    QVERIFY(f.window.wordText() == huge);
+    const QString shown = word->text();
+    QVERIFY2(shown.size() <= word->contentsRect().width(), qPrintable(QString::number(shown.size())));
+    QVERIFY(shown.size() > word->contentsRect().width() - 2);
+    QCOMPARE(shown.at(0), QChar(u'_'));
+    // The middle place of the word stands in the middle of what is shown.
+    QVERIFY(std::abs(shown.indexOf(QChar(u'q')) - shown.size() / 2) <= 2);
 }
 
 void MainWindowTest::sceneIsShownPixelForPixel()
