@@ -10,31 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "services/FileDescriptor.h"
 #include "services/OpenWithoutWaiting.h"
 
 namespace kelvaro {
 
 namespace {
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
 
 // Elements without content, and elements that a new one of the same kind
 // closes: neither kind can stand inside itself, so neither adds to the nesting.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "game/Utf8.h"
+#include "services/FileDescriptor.h"
 #include "services/OpenDenyingWrite.h"
 #include "services/Random.h"
 
@@ -197,25 +198,6 @@ private:
     bool m_lineOpen = false;
 };
 
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd = -1;
-};
 } // namespace
 
 WordList WordList::parse(std::span<const std::uint8_t> bytes)
