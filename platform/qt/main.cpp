@@ -9,7 +9,7 @@
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/PlatformStart.h"
 #include "platform/qt/ProgramIcon.h"
-#include "platform/qt/QtAudioOutput.h"
+#include "platform/qt/PulseAudioOutput.h"
 #include "platform/qt/dialogs/QtDialogFactory.h"
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 #include "services/ApplicationObject.h"
@@ -36,7 +36,7 @@ const char* const desktopEntryName = "org.kelvaro.kelvaro";
 struct Platform {
     std::unique_ptr<KelvaroApplication> application;
     QtDialogFactory dialogs;
-    std::unique_ptr<QtAudioOutput> audio;
+    std::unique_ptr<PulseAudioOutput> audio;
 };
 
 void startPlatformModule(Platform& platform, const char* programName)
@@ -50,7 +50,7 @@ void startPlatformModule(Platform& platform, const char* programName)
         applicationObject().handleException(sender, error);
     });
     installDialogFactory(&platform.dialogs);
-    platform.audio = std::make_unique<QtAudioOutput>();
+    platform.audio = std::make_unique<PulseAudioOutput>();
     installAudioOutput(platform.audio.get());
 }
 

@@ -3,7 +3,7 @@
 // stops it at the end; it also stalls, kills and restarts that server. Without
 // the server programs it says so and skips.
 
-#include "platform/qt/QtAudioOutput.h"
+#include "platform/qt/PulseAudioOutput.h"
 #include "resources/Resources.h"
 #include "sound/AudioOutput.h"
 #include "sound/Wave.h"
@@ -153,7 +153,7 @@ std::span<const std::uint8_t> sound(const char* name)
 
 } // namespace
 
-class QtAudioOutputTest : public QObject {
+class PulseAudioOutputTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -170,7 +170,7 @@ private slots:
 
     void aSoundPlaysUntilItHasDrainedThenStops()
     {
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(!output.isPlaying());
         QVERIFY(output.play(sound("CLICK"), PlayFlag::Async | PlayFlag::Memory));
@@ -181,7 +181,7 @@ private slots:
 
     void noStopPlayIsDroppedWhileASoundPlaysAndPlainPlayCutsIn()
     {
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
         QVERIFY(!output.play(sound("CLICK"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
@@ -221,7 +221,7 @@ private slots:
         // A fifth of a second of silence; the image lives to the end of the test.
         const test::Bytes image = test::riff({ test::chunk("fmt ", test::formatBody(format)),
             test::chunk("data", test::Bytes(static_cast<std::size_t>(rate * channels * bits / 8 / 5), 0)) });
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(image, PlayFlag::Async | PlayFlag::Memory));
         QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 5000);
@@ -245,7 +245,7 @@ private slots:
     void damagedImagesPlayNothingAndCutOffTheSoundPlaying()
     {
         QFETCH(QByteArray, image);
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
         const std::span<const std::uint8_t> bytes(
@@ -256,7 +256,7 @@ private slots:
 
     void aSynchronousPlayReturnsOnceTheSoundHasEnded()
     {
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(sound("CLICK"), PlayFlag::Sync | PlayFlag::Memory));
         QVERIFY(!output.isPlaying());
@@ -264,7 +264,7 @@ private slots:
 
     void aStalledServerHoldsUpNoCallAndItsLateSoundsAreSkipped()
     {
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
         QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 10000);
@@ -284,7 +284,7 @@ private slots:
             // Nor does a sound asked for while the server has not answered the one before.
             QVERIFY(!output.play(sound("FIRE"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
             QVERIFY(!output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
-            QTest::qWait(static_cast<int>(2 * QtAudioOutput::startAllowance.count()));
+            QTest::qWait(static_cast<int>(2 * PulseAudioOutput::startAllowance.count()));
             QVERIFY(!output.isPlaying());
             output.stop();
             QVERIFY2(!watchdog.cancel(), "a call waited on the stopped sound server");
@@ -292,7 +292,7 @@ private slots:
         }
         g_server->signal(SIGCONT);
         // The sounds asked for while the server stood still do not come late.
-        QTest::qWait(static_cast<int>(2 * QtAudioOutput::startAllowance.count()));
+        QTest::qWait(static_cast<int>(2 * PulseAudioOutput::startAllowance.count()));
         QVERIFY(!output.isPlaying());
         QVERIFY(output.isConnected());
         QVERIFY(output.play(sound("CLICK"), PlayFlag::Async | PlayFlag::Memory));
@@ -315,7 +315,7 @@ private slots:
 
     void theOutputConnectsAgainWhenTheServerComesBack()
     {
-        QtAudioOutput output;
+        PulseAudioOutput output;
         QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
         QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
         g_server->kill(SIGKILL);
@@ -342,7 +342,7 @@ int endThroughExitWhilePlaying(int argc, char** argv)
 {
     static_cast<void>(new QCoreApplication(argc, argv));
     InitWaveModule();
-    auto* output = new QtAudioOutput;
+    auto* output = new PulseAudioOutput;
     installAudioOutput(output);
     QElapsedTimer waited;
     waited.start();
@@ -361,8 +361,8 @@ int main(int argc, char** argv)
     PrivateSoundServer server;
     g_server = &server;
     QCoreApplication app(argc, argv);
-    QtAudioOutputTest test;
+    PulseAudioOutputTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "QtAudioOutputTest.moc"
+#include "PulseAudioOutputTest.moc"

@@ -31,7 +31,7 @@ namespace kelvaro {
 
 struct RiffWave;
 
-class QtAudioOutput final : public AudioOutput {
+class PulseAudioOutput final : public AudioOutput {
 public:
     using Clock = std::chrono::steady_clock;
 
@@ -43,10 +43,10 @@ public:
     static constexpr std::chrono::milliseconds reconnectInterval { 1000 };
 
     // Starts the client thread and the first attempt to connect; returns at once.
-    QtAudioOutput();
-    ~QtAudioOutput() override;
-    QtAudioOutput(const QtAudioOutput&) = delete;
-    QtAudioOutput& operator=(const QtAudioOutput&) = delete;
+    PulseAudioOutput();
+    ~PulseAudioOutput() override;
+    PulseAudioOutput(const PulseAudioOutput&) = delete;
+    PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
 
     // Plays the RIFF WAVE image's PCM data (8-, 16- or 32-bit samples) without
     // copying it. Answers false, playing nothing, for a damaged image, with NoStop

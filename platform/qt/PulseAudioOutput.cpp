@@ -1,4 +1,4 @@
-#include "platform/qt/QtAudioOutput.h"
+#include "platform/qt/PulseAudioOutput.h"
 
 #include "sound/RiffWave.h"
 
@@ -76,7 +76,7 @@ void onAbandonedStreamState(pa_stream* stream, void*)
 
 } // namespace
 
-QtAudioOutput::QtAudioOutput()
+PulseAudioOutput::PulseAudioOutput()
     : m_mainloop(pa_threaded_mainloop_new())
 {
     if (m_mainloop == nullptr)
@@ -90,7 +90,7 @@ QtAudioOutput::QtAudioOutput()
     connect();
 }
 
-QtAudioOutput::~QtAudioOutput()
+PulseAudioOutput::~PulseAudioOutput()
 {
     if (m_mainloop == nullptr)
         return;
@@ -112,7 +112,7 @@ QtAudioOutput::~QtAudioOutput()
     pa_threaded_mainloop_free(m_mainloop);
 }
 
-bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t flags)
+bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t flags)
 {
     if (m_mainloop == nullptr)
         return false;
@@ -148,38 +148,38 @@ bool QtAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t 
     return true;
 }
 
-bool QtAudioOutput::startStream(const RiffWave& wave, bool loop)
+bool PulseAudioOutput::startStream(const RiffWave& wave, bool loop)
 {
     if (m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
         return false;
     const std::optional<pa_sample_format_t> format = sampleFormatOfBits(wave.format.bitsPerSample);
     if (!format || wave.format.channels > PA_CHANNELS_MAX)
         return false;
-    pa_sample_spec spec {};
-    spec.format = *format;
-    spec.rate = wave.format.sampleRate;
-    spec.channels = static_cast<std::uint8_t>(wave.format.channels);
-    if (pa_sample_spec_valid(&spec) == 0)
+    pa_sample_spec sampleFormat {};
+    sampleFormat.format = *format;
+    sampleFormat.rate = wave.format.sampleRate;
+    sampleFormat.channels = static_cast<std::uint8_t>(wave.format.channels);
+    if (pa_sample_spec_valid(&sampleFormat) == 0)
         return false;
     // Only whole frames are sent.
-    const std::size_t frameBytes = pa_frame_size(&spec);
+    const std::size_t frameBytes = pa_frame_size(&sampleFormat);
     const std::size_t bytes = wave.data.size() / frameBytes * frameBytes;
     if (bytes == 0)
         return false;
     pa_channel_map map {};
-    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
 
-    m_stream = pa_stream_new(m_context, streamName, &spec, &map);
+    m_stream = pa_stream_new(m_context, streamName, &sampleFormat, &map);
     if (m_stream == nullptr)
         return false;
-    pa_stream_set_state_callback(m_stream, &QtAudioOutput::onStreamState, this);
-    pa_stream_set_write_callback(m_stream, &QtAudioOutput::onStreamWrite, this);
+    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
+    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onStreamWrite, this);
     // A short buffer keeps the sink's latency short: a sound is heard soon
     // after it starts, and a stop silences it at once.
     pa_buffer_attr buffer {};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &spec));
+    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
+        static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &sampleFormat));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
@@ -193,11 +193,11 @@ bool QtAudioOutput::startStream(const RiffWave& wave, bool loop)
     m_loop = loop;
     m_phase = Phase::Starting;
     m_requested = Clock::now();
-    m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &spec));
+    m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &sampleFormat));
     return true;
 }
 
-void QtAudioOutput::stop()
+void PulseAudioOutput::stop()
 {
     if (m_mainloop == nullptr)
         return;
@@ -205,7 +205,7 @@ void QtAudioOutput::stop()
     dropStream();
 }
 
-bool QtAudioOutput::isPlaying() const
+bool PulseAudioOutput::isPlaying() const
 {
     if (m_mainloop == nullptr)
         return false;
@@ -213,7 +213,7 @@ bool QtAudioOutput::isPlaying() const
     return playingLocked();
 }
 
-bool QtAudioOutput::isConnected() const
+bool PulseAudioOutput::isConnected() const
 {
     if (m_mainloop == nullptr)
         return false;
@@ -221,7 +221,7 @@ bool QtAudioOutput::isConnected() const
     return m_context != nullptr && pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
-bool QtAudioOutput::playingLocked() const
+bool PulseAudioOutput::playingLocked() const
 {
     switch (m_phase) {
     case Phase::Silent:
@@ -238,32 +238,32 @@ bool QtAudioOutput::playingLocked() const
     return false;
 }
 
-void QtAudioOutput::connect()
+void PulseAudioOutput::connect()
 {
     m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), clientName);
     if (m_context == nullptr) {
         scheduleReconnect();
         return;
     }
-    pa_context_set_state_callback(m_context, &QtAudioOutput::onContextState, this);
+    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
     // No server is started on the player's behalf; one that comes up is found by the next attempt.
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         scheduleReconnect();
 }
 
-void QtAudioOutput::scheduleReconnect()
+void PulseAudioOutput::scheduleReconnect()
 {
     if (m_reconnect != nullptr)
         return;
     timeval when {};
     pa_gettimeofday(&when);
     pa_timeval_add(&when, static_cast<pa_usec_t>(std::chrono::microseconds(reconnectInterval).count()));
-    m_reconnect
-        = pa_threaded_mainloop_get_api(m_mainloop)
-              ->time_new(pa_threaded_mainloop_get_api(m_mainloop), &when, &QtAudioOutput::onReconnect, this);
+    m_reconnect = pa_threaded_mainloop_get_api(m_mainloop)
+                      ->time_new(pa_threaded_mainloop_get_api(m_mainloop), &when,
+                          &PulseAudioOutput::onReconnect, this);
 }
 
-void QtAudioOutput::dropStream()
+void PulseAudioOutput::dropStream()
 {
     if (m_stream != nullptr) {
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
@@ -290,7 +290,7 @@ void QtAudioOutput::dropStream()
     m_loop = false;
 }
 
-void QtAudioOutput::writeSamples(std::size_t bytes)
+void PulseAudioOutput::writeSamples(std::size_t bytes)
 {
     while (bytes > 0 && m_written < m_samples.size()) {
         const std::size_t chunk = std::min(bytes, m_samples.size() - m_written);
@@ -315,9 +315,9 @@ void QtAudioOutput::writeSamples(std::size_t bytes)
     }
 }
 
-void QtAudioOutput::onContextState(pa_context* context, void* self)
+void PulseAudioOutput::onContextState(pa_context* context, void* self)
 {
-    auto* output = static_cast<QtAudioOutput*>(self);
+    auto* output = static_cast<PulseAudioOutput*>(self);
     switch (pa_context_get_state(context)) {
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
@@ -331,9 +331,9 @@ void QtAudioOutput::onContextState(pa_context* context, void* self)
     }
 }
 
-void QtAudioOutput::onStreamState(pa_stream* stream, void* self)
+void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 {
-    auto* output = static_cast<QtAudioOutput*>(self);
+    auto* output = static_cast<PulseAudioOutput*>(self);
     if (stream != output->m_stream)
         return;
     switch (pa_stream_get_state(stream)) {
@@ -355,16 +355,16 @@ void QtAudioOutput::onStreamState(pa_stream* stream, void* self)
     }
 }
 
-void QtAudioOutput::onStreamWrite(pa_stream* stream, std::size_t bytes, void* self)
+void PulseAudioOutput::onStreamWrite(pa_stream* stream, std::size_t bytes, void* self)
 {
-    auto* output = static_cast<QtAudioOutput*>(self);
+    auto* output = static_cast<PulseAudioOutput*>(self);
     if (stream == output->m_stream && output->m_phase == Phase::Playing)
         output->writeSamples(bytes);
 }
 
-void QtAudioOutput::onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
+void PulseAudioOutput::onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
 {
-    auto* output = static_cast<QtAudioOutput*>(self);
+    auto* output = static_cast<PulseAudioOutput*>(self);
     api->time_free(event);
     output->m_reconnect = nullptr;
     if (output->m_context != nullptr) {
