@@ -69,7 +69,7 @@ std::string spokenPattern(std::u32string_view pattern)
             appendUtf8(text, c);
     }
     if (spelt < places)
-        text += ", and " + std::to_string(places - spelt) + " more";
+        text += ", and " + std::to_string(places - spelt) + " more letters";
     return text;
 }
 

@@ -28,7 +28,7 @@ inline constexpr std::size_t spokenPlacesMost = 100;
 
 // The word pattern ("_ a _ ", two characters a place) spelt for a reader:
 // "Magic Word, 3 letters: blank, a, blank", and past spokenPlacesMost places
-// "..., blank, and 5 more". UTF-8.
+// "..., blank, and 5 more letters". UTF-8.
 std::string spokenPattern(std::u32string_view pattern);
 
 // The scene's name, which stays, and its description, which follows the game.

@@ -82,7 +82,7 @@ TEST(SpokenText, ALongWordSpellsItsFirstHundredPlacesAndCountsTheRest)
         million[i] = U' ';
     const std::string spoken = spokenPattern(million);
     EXPECT_EQ(spoken.rfind("Magic Word, 1000000 letters: blank, blank", 0), 0u);
-    EXPECT_TRUE(spoken.ends_with(", blank, and 999900 more")) << spoken.substr(spoken.size() - 60);
+    EXPECT_TRUE(spoken.ends_with(", blank, and 999900 more letters")) << spoken.substr(spoken.size() - 60);
     EXPECT_LT(spoken.size(), 1000u);
 }
 
