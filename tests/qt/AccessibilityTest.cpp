@@ -3,6 +3,7 @@
 // spelt word and the described scene, the boxes as alerts, and text that stays
 // readable under a dark theme.
 
+#include "ActivatedWindow.h"
 #include "RecordingEvents.h"
 #include "platform/qt/KelvaroApplication.h"
 #include "platform/qt/LetterTile.h"
@@ -24,21 +25,7 @@ using namespace kelvaro;
 
 namespace {
 
-struct Fixture {
-    RecordingEvents events;
-    MainWindow window;
-
-    Fixture()
-    {
-        window.attach(events);
-        window.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(events.count(QStringLiteral("FormActivate")) >= 1);
-        QTest::qWait(50);
-        events.calls.clear();
-    }
-
-    template <typename T = QWidget> T* child(const QString& name) const { return window.findChild<T*>(name); }
+struct Fixture : ActivatedWindow {
     QAccessibleInterface* accessible(const QString& name) const
     {
         return QAccessible::queryAccessibleInterface(child(name));

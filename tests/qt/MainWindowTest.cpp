@@ -4,6 +4,7 @@
 // from handlers reach the report while the window goes on.
 
 #include "platform/qt/MainWindow.h"
+#include "ActivatedWindow.h"
 #include "ExceptionHandlerFixture.h"
 #include "RecordingEvents.h"
 #include "ShownWindow.h"
@@ -29,25 +30,7 @@ using namespace kelvaro;
 
 namespace {
 
-// A shown, activated window with recording handlers, fresh for each test.
-struct Fixture {
-    RecordingEvents events;
-    MainWindow window;
-
-    Fixture()
-    {
-        window.attach(events);
-        window.showCentred();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(events.count(QStringLiteral("FormActivate")) >= 1);
-        // Both the showing and the activation ask for the start-up sequence; let both arrive.
-        QTest::qWait(50);
-        events.calls.clear();
-    }
-
-    template <typename T = QWidget> T* child(const QString& name) const { return window.findChild<T*>(name); }
-    LetterTile* tile(int n) const { return child<LetterTile>(QStringLiteral("Panel%1").arg(n)); }
-};
+using Fixture = ActivatedWindow;
 
 QImage grabbed(QWidget* widget)
 {
