@@ -49,6 +49,12 @@ std::string tileStateText(TileState state)
     return "unavailable";
 }
 
+std::string tileDescription(
+    bool patternShown, bool enabled, TColor captionColor, char32_t letter, std::u32string_view pattern)
+{
+    return tileStateText(tileState(patternShown && enabled, captionColor, letter, pattern));
+}
+
 std::string spokenPattern(std::u32string_view pattern)
 {
     const std::size_t places = (pattern.size() + charactersPerPlace - 1) / charactersPerPlace;

@@ -21,6 +21,11 @@ enum class TileState { NotTried, InWord, NotInWord, Unavailable };
 TileState tileState(bool enabled, TColor captionColor, char32_t letter, std::u32string_view pattern);
 // "not tried", "in the word", "not in the word", "unavailable".
 std::string tileStateText(TileState state);
+// What a reader is told of a tile. Until the first game has shown its pattern
+// no tile can be guessed, whatever it looks like: the start-up is still
+// running, or it failed and no game will start.
+std::string tileDescription(
+    bool patternShown, bool enabled, TColor captionColor, char32_t letter, std::u32string_view pattern);
 
 // How many places of the pattern are spelt out; a longer word's other places
 // are only counted.

@@ -53,6 +53,17 @@ TEST(SpokenText, TileStatesHaveTheirWords)
     EXPECT_EQ(tileStateText(TileState::Unavailable), "unavailable");
 }
 
+TEST(SpokenText, NoTileIsPlayableBeforeTheFirstPattern)
+{
+    // The start-up greys the tiles before the first game; a start-up that
+    // failed may leave them enabled and black, but still nothing can be guessed.
+    EXPECT_EQ(tileDescription(false, false, Colors::grey, U'A', U"Kelvaro"), "unavailable");
+    EXPECT_EQ(tileDescription(false, true, Colors::black, U'A', U"Kelvaro"), "unavailable");
+    EXPECT_EQ(tileDescription(true, true, Colors::black, U'A', U"_ _ "), "not tried");
+    EXPECT_EQ(tileDescription(true, true, Colors::red, U'F', U"f _ "), "in the word");
+    EXPECT_EQ(tileDescription(true, false, Colors::black, U'A', U"_ _ "), "unavailable");
+}
+
 TEST(SpokenText, PatternIsSpeltPlaceByPlace)
 {
     EXPECT_EQ(

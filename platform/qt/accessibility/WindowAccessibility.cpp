@@ -72,12 +72,9 @@ void WindowAccessibility::refresh()
 void WindowAccessibility::describeTile(int n)
 {
     LetterTile& tile = *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
-    // Until the first game has shown its pattern no tile can be guessed: the
-    // start-up is still running, or it failed and no game will start.
-    const bool playable = m_patternShown && tile.isEnabled();
-    const TileState state
-        = tileState(playable, m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText());
-    setDescription(tile, QString::fromStdString(tileStateText(state)));
+    setDescription(tile,
+        QString::fromStdString(tileDescription(m_patternShown, tile.isEnabled(), m_window.tileCaptionColor(n),
+            m_window.tileCaption(n), m_window.wordText())));
 }
 
 void WindowAccessibility::sceneDescribed(const std::string& text)
