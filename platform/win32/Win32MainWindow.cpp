@@ -2,6 +2,7 @@
 
 #include "game/Bitmap32.h"
 #include "game/SceneConstants.h"
+#include "game/SpokenText.h"
 #include "platform/win32/MenuIds.h"
 #include "platform/win32/WideText.h"
 #include "services/ApplicationObject.h"
@@ -15,18 +16,17 @@ namespace {
 constexpr const wchar_t* mainClass = L"KelvaroMainWindow";
 constexpr const wchar_t* panelClass = L"KelvaroPanel";
 constexpr const wchar_t* tileClass = L"KelvaroTile";
+constexpr const wchar_t* wordClass = L"KelvaroWord";
+constexpr const wchar_t* sceneClass = L"KelvaroScene";
 constexpr const wchar_t* caption = L"Kelvaro";
 constexpr UINT_PTR timerId = 1;
+// Posted to a tile: a screen reader pressed it.
+constexpr UINT pressTileMessage = WM_APP + 1;
 constexpr COLORREF wordColour = RGB(0, 0, 128);
 
 COLORREF colourRef(TColor colour)
 {
     return RGB((colour >> 16U) & 0xFFU, (colour >> 8U) & 0xFFU, colour & 0xFFU);
-}
-
-RECT rectOf(const WindowLayout::Rect& r)
-{
-    return { r.left, r.top, r.left + r.width, r.top + r.height };
 }
 
 // Character height in pixels (a negative height asks for the character, not the cell).
@@ -65,6 +65,8 @@ Win32MainWindow::Win32MainWindow(HINSTANCE instance)
     registerClass(instance, mainClass, mainProc, icon);
     registerClass(instance, panelClass, panelProc, nullptr);
     registerClass(instance, tileClass, tileProc, nullptr);
+    registerClass(instance, wordClass, wordProc, nullptr);
+    registerClass(instance, sceneClass, sceneProc, nullptr);
     m_windowFont = makeFont(L"Arial", WindowLayout::windowFontPixels);
     m_tileFont = makeFont(L"Arial", WindowLayout::tileFontPixels);
     m_wordFont = makeFont(L"Comic Sans MS", WindowLayout::wordFontPixels);
@@ -117,9 +119,18 @@ void Win32MainWindow::create(WindowEvents& events)
         ::SetWindowLongPtrW(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         return handle;
     };
-    m_panel = child(panelClass, L"", 0, m_window, WindowLayout::pnlLeft, 0);
-    for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n)
-        tile(n).handle = child(tileClass, L"", 0, m_window, WindowLayout::tile(n), n);
+    m_panel = child(panelClass, L"", WS_CLIPCHILDREN, m_window, WindowLayout::pnlLeft, 0);
+    m_wordLabel = child(wordClass, L"", 0, m_panel, WindowLayout::lblWord, 0);
+    m_sceneImage = child(sceneClass, utf8ToWide(sceneName).c_str(), 0, m_panel, WindowLayout::imgSpace, 0);
+    Win32WindowAccessibility::TileWindows tileWindows {};
+    for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n) {
+        // The letter as the window's text, for tools that read window texts;
+        // the tile paints its caption itself.
+        const wchar_t letter[] = { static_cast<wchar_t>(tileCaption(n)), L'\0' };
+        tile(n).handle = child(tileClass, letter, 0, m_window, WindowLayout::tile(n), n);
+        tileWindows.at(static_cast<std::size_t>(n - WindowLayout::firstTile)) = tile(n).handle;
+    }
+    m_accessibility.attach(tileWindows, m_wordLabel, m_sceneImage);
     m_exit = child(L"BUTTON", L"&Exit", WS_TABSTOP | BS_DEFPUSHBUTTON, m_window, WindowLayout::btnExit,
         KELVARO_ID_BTNEXIT);
     ::SendMessageW(m_exit, WM_SETFONT, reinterpret_cast<WPARAM>(m_windowFont), FALSE);
@@ -152,6 +163,7 @@ void Win32MainWindow::guarded(const std::function<void()>& handler)
 {
     try {
         handler();
+        m_accessibility.announceChanges();
     } catch (...) {
         applicationObject().handleException(m_window, std::current_exception());
     }
@@ -194,6 +206,7 @@ LRESULT Win32MainWindow::handleMain(UINT message, WPARAM wParam, LPARAM lParam)
         ::DestroyWindow(m_window);
         return 0;
     case WM_DESTROY:
+        m_accessibility.disconnect();
         m_window = nullptr;
         ::PostQuitMessage(0);
         return 0;
@@ -247,7 +260,27 @@ void Win32MainWindow::paintPanel(HWND panel)
     ::GetClientRect(panel, &all);
     // Outer bevel raised, inner bevel lowered.
     ::DrawEdge(dc, &all, BDR_RAISEDOUTER | BDR_SUNKENINNER, BF_RECT);
-    RECT label = rectOf(WindowLayout::lblWord);
+    ::EndPaint(panel, &paint);
+}
+
+LRESULT CALLBACK Win32MainWindow::wordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32MainWindow* self = windowOf(window);
+    if (self != nullptr && message == WM_PAINT) {
+        self->paintWord();
+        return 0;
+    }
+    if (self != nullptr && message == WM_GETOBJECT)
+        return self->m_accessibility.wordObject(wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32MainWindow::paintWord()
+{
+    PAINTSTRUCT paint {};
+    HDC dc = ::BeginPaint(m_wordLabel, &paint);
+    RECT label {};
+    ::GetClientRect(m_wordLabel, &label);
     ::FillRect(dc, &label, ::GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ previous = ::SelectObject(dc, m_wordFont);
     ::SetBkMode(dc, TRANSPARENT);
@@ -256,7 +289,25 @@ void Win32MainWindow::paintPanel(HWND panel)
     ::DrawTextW(dc, word.c_str(), static_cast<int>(word.size()), &label,
         DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, previous);
-    const auto& space = WindowLayout::imgSpace;
+    ::EndPaint(m_wordLabel, &paint);
+}
+
+LRESULT CALLBACK Win32MainWindow::sceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32MainWindow* self = windowOf(window);
+    if (self != nullptr && message == WM_PAINT) {
+        self->paintScene();
+        return 0;
+    }
+    if (self != nullptr && message == WM_GETOBJECT)
+        return self->m_accessibility.sceneObject(wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Win32MainWindow::paintScene()
+{
+    PAINTSTRUCT paint {};
+    HDC dc = ::BeginPaint(m_sceneImage, &paint);
     if (m_scene != nullptr && m_scene->width() > 0 && m_scene->height() > 0) {
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -266,11 +317,11 @@ void Win32MainWindow::paintPanel(HWND panel)
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        ::SetDIBitsToDevice(dc, space.left, space.top, static_cast<DWORD>(m_scene->width()),
+        ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(m_scene->width()),
             static_cast<DWORD>(m_scene->height()), 0, 0, 0, static_cast<UINT>(m_scene->height()),
             m_scene->data(), &info, DIB_RGB_COLORS);
     }
-    ::EndPaint(panel, &paint);
+    ::EndPaint(m_sceneImage, &paint);
 }
 
 LRESULT CALLBACK Win32MainWindow::tileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -301,13 +352,18 @@ LRESULT Win32MainWindow::handleTile(int n, UINT message, WPARAM wParam, LPARAM l
         RECT r {};
         ::GetClientRect(t.handle, &r);
         const POINT at { static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)) };
-        if (wasPressed && t.enabled && ::PtInRect(&r, at) != 0)
-            guarded([this, n] { m_events->PanelClick(n); });
+        if (wasPressed && ::PtInRect(&r, at) != 0)
+            clickTile(n);
         return 0;
     }
     case WM_CAPTURECHANGED:
         t.pressed = false;
         return 0;
+    case pressTileMessage:
+        clickTile(n);
+        return 0;
+    case WM_GETOBJECT:
+        return m_accessibility.tileObject(n, wParam, lParam);
     default:
         break;
     }
@@ -332,9 +388,34 @@ void Win32MainWindow::paintTile(int n)
     ::EndPaint(t.handle, &paint);
 }
 
+void Win32MainWindow::clickTile(int n)
+{
+    // The press of a reader was posted while the tile took clicks; by the
+    // time it arrives a box may have opened, and then it is dropped as a
+    // click would be.
+    if (takesTileClick(n))
+        guarded([this, n] { m_events->PanelClick(n); });
+}
+
+bool Win32MainWindow::takesTileClick(int n) const
+{
+    return tile(n).enabled && m_window != nullptr && ::IsWindowEnabled(m_window) != 0;
+}
+
+void Win32MainWindow::clickTileLater(int n)
+{
+    if (::PostMessageW(tile(n).handle, pressTileMessage, 0, 0) == 0)
+        throw Exception("Cannot pass the tile's press on");
+}
+
 char32_t Win32MainWindow::tileCaption(int n) const
 {
     return scene::tileLetter(n);
+}
+
+bool Win32MainWindow::tileEnabled(int n) const
+{
+    return tile(n).enabled;
 }
 
 void Win32MainWindow::setTileEnabled(int n, bool enabled)
@@ -342,6 +423,7 @@ void Win32MainWindow::setTileEnabled(int n, bool enabled)
     Tile& t = tile(n);
     t.enabled = enabled;
     ::EnableWindow(t.handle, enabled ? TRUE : FALSE);
+    m_accessibility.tileChanged();
 }
 
 TColor Win32MainWindow::tileCaptionColor(int n) const
@@ -356,6 +438,7 @@ void Win32MainWindow::setTileCaptionColor(int n, TColor color)
         return;
     t.color = color;
     ::InvalidateRect(t.handle, nullptr, FALSE);
+    m_accessibility.tileChanged();
 }
 
 void Win32MainWindow::setTileBevel(int n, Bevel bevel)
@@ -367,7 +450,7 @@ void Win32MainWindow::setTileBevel(int n, Bevel bevel)
     ::InvalidateRect(t.handle, nullptr, FALSE);
 }
 
-std::u32string Win32MainWindow::wordText() const
+const std::u32string& Win32MainWindow::wordText() const
 {
     return m_word;
 }
@@ -377,8 +460,8 @@ void Win32MainWindow::setWordText(const std::u32string& text)
     if (text == m_word)
         return;
     m_word = text;
-    const RECT label = rectOf(WindowLayout::lblWord);
-    ::InvalidateRect(m_panel, &label, FALSE);
+    ::InvalidateRect(m_wordLabel, nullptr, FALSE);
+    m_accessibility.wordChanged();
 }
 
 void Win32MainWindow::setTimerEnabled(bool on)
@@ -425,8 +508,12 @@ void Win32MainWindow::openHelp(int context)
 void Win32MainWindow::sceneChanged(const Bitmap32& scene)
 {
     m_scene = &scene;
-    const RECT space = rectOf(WindowLayout::imgSpace);
-    ::InvalidateRect(m_panel, &space, FALSE);
+    ::InvalidateRect(m_sceneImage, nullptr, FALSE);
+}
+
+void Win32MainWindow::sceneDescribed(const std::string& text)
+{
+    m_accessibility.sceneDescribed(text);
 }
 
 void Win32MainWindow::closeWindow()

@@ -5,18 +5,21 @@
 // panels, the Exit button with the focus, and the menu with its F1/F2
 // accelerators from Kelvaro.rc. It implements the window layer for TfMain and
 // hands every event to it; an exception escaping a handler goes to the
-// application object's report and the message loop goes on.
+// application object's report and the message loop goes on. The tiles, the
+// label and the scene are windows of their own, which answer screen readers
+// (Win32WindowAccessibility); the thread must have entered a COM apartment
+// before the window is created.
 
 #include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 #include "game/WindowLayout.h"
+#include "platform/win32/Win32WindowAccessibility.h"
 
 #include <array>
 #include <functional>
 #include <windows.h>
 
 namespace kelvaro {
-
 
 class Win32MainWindow final : public WindowLayer {
 public:
@@ -43,12 +46,20 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene) override;
+    void sceneDescribed(const std::string& text) override;
     void closeWindow() override;
 
-    // What the window shows, read back by the tests.
+    // What the window shows, read back by its accessibility and the tests.
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
-    std::u32string wordText() const;
+    bool tileEnabled(int n) const;
+    const std::u32string& wordText() const;
+
+    // Tile n takes a click now: it is enabled and no modal box holds the window.
+    bool takesTileClick(int n) const;
+    // Clicks tile n once the message loop next runs, as the mouse does; for a
+    // screen reader's press, which must not run the game inside its question.
+    void clickTileLater(int n);
 
 private:
     struct Tile {
@@ -63,10 +74,16 @@ private:
     static LRESULT CALLBACK mainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK panelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK tileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK wordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK sceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMain(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleTile(int n, UINT message, WPARAM wParam, LPARAM lParam);
     void paintPanel(HWND panel);
+    void paintWord();
+    void paintScene();
     void paintTile(int n);
+    // The one way a tile is clicked, by the mouse or by a reader's press.
+    void clickTile(int n);
     void command(int id);
     // Runs a handler of the form; what it raises is reported and goes no further.
     void guarded(const std::function<void()>& handler);
@@ -77,6 +94,8 @@ private:
     WindowEvents* m_events = nullptr;
     HWND m_window = nullptr;
     HWND m_panel = nullptr;
+    HWND m_wordLabel = nullptr;
+    HWND m_sceneImage = nullptr;
     HWND m_exit = nullptr;
     HMENU m_menu = nullptr;
     HACCEL m_accelerators = nullptr;
@@ -88,6 +107,7 @@ private:
     bool m_timerOn = false;
     // The scene last presented; it stays valid while the window lives.
     const Bitmap32* m_scene = nullptr;
+    Win32WindowAccessibility m_accessibility { *this };
 };
 
 } // namespace kelvaro

@@ -10,14 +10,15 @@
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/Win32SystemMessageBox.h"
 #include "services/ApplicationObject.h"
-#include "services/dialogs/DialogFactory.h"
 #include "services/Environment.h"
 #include "services/ErrorReport.h"
 #include "services/ModuleOrder.h"
+#include "services/dialogs/DialogFactory.h"
 #include "sound/Wave.h"
 #include "tables/TableModule.h"
 
 #include <exception>
+#include <objbase.h>
 #include <windows.h>
 
 using namespace kelvaro;
@@ -27,6 +28,24 @@ namespace {
 const char* const applicationTitle = "Kelvaro";
 const char* const helpFileName = "Kelvaro.HLP";
 constexpr int mainBlockFailureExitCode = 1;
+
+// Screen readers are handed the window's accessible objects through COM, in
+// the apartment of the user-interface thread, whose message loop serves them.
+bool comEntered = false;
+
+void enterComApartment()
+{
+    if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        throw Exception("Cannot open the window to screen readers");
+    comEntered = true;
+}
+
+void leaveComApartment()
+{
+    if (comEntered)
+        ::CoUninitialize();
+    comEntered = false;
+}
 
 void openHelpFile(int context)
 {
@@ -60,6 +79,7 @@ int main()
     modules.add(
         "platform",
         [&] {
+            enterComApartment();
             installDialogFactory(&dialogs);
             installAudioOutput(&audio);
         },
@@ -67,6 +87,7 @@ int main()
             audio.stop();
             installAudioOutput(nullptr);
             installDialogFactory(nullptr);
+            leaveComApartment();
         });
     modules.add("start-up environment", InitEnvironment);
     modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);

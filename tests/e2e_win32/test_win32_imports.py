@@ -7,7 +7,8 @@ import sys
 
 PROGRAM = os.environ.get("KELVARO_PROGRAM", "")
 OBJDUMP = os.environ.get("KELVARO_OBJDUMP", "")
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "shell32.dll", "shlwapi.dll", "msvcrt.dll"}
+SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "shell32.dll", "shlwapi.dll", "msvcrt.dll",
+               "oleacc.dll", "ole32.dll", "oleaut32.dll"}
 
 
 def main():
