@@ -1,9 +1,10 @@
 #include "platform/win32/Win32MessageForm.h"
 
 #include "platform/win32/WideText.h"
+#include "platform/win32/Win32AccessibleObject.h"
+#include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"
-#include "services/Exceptions.h"
 #include "services/dialogs/MessageDialogRules.h"
 #include "services/dialogs/PictureButton.h"
 
@@ -30,7 +31,28 @@ struct Shown {
     std::map<HWND, PlainButton*> buttons;
     std::map<int, PlainButton*> buttonIds;
     std::exception_ptr failure;
+    // The message as the form's labels show it, whole: what a screen reader
+    // reads as the dialog's description.
+    std::wstring message;
+    // The form as a screen reader sees it, made at the first question; its
+    // name is the caption, its parts are the system's controls.
+    Microsoft::WRL::ComPtr<Win32AccessibleObject> accessible;
 };
+
+LRESULT accessibleForm(Shown& shown, WPARAM wParam, LPARAM lParam)
+{
+    if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT)
+        return 0;
+    if (!shown.accessible) {
+        Win32AccessibleObject::Facts facts;
+        facts.role = ROLE_SYSTEM_DIALOG;
+        facts.description = [&shown] { return shown.message; };
+        const HRESULT made = Win32AccessibleObject::create(shown.window, std::move(facts), shown.accessible);
+        if (FAILED(made))
+            return made;
+    }
+    return shown.accessible->answer(wParam);
+}
 
 LPCWSTR systemIconOf(DialogIcon icon)
 {
@@ -169,6 +191,13 @@ LRESULT CALLBACK formProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_CLOSE:
         // Only a button closes the form.
         return 0;
+    case WM_GETOBJECT:
+        return accessibleForm(*shown, wParam, lParam);
+    case WM_DESTROY:
+        if (shown->accessible)
+            shown->accessible->disconnect();
+        shown->accessible.Reset();
+        break;
     default:
         break;
     }
@@ -283,8 +312,10 @@ int Win32MessageForm::showModal()
         } else if (const auto* label = dynamic_cast<const DialogLabel*>(&control)) {
             // The caption's '&' marks are resolved here, as the caption's own
             // convention says; the system shows the rest as it stands.
-            created = make(L"STATIC", utf8ToWide(displayTextOf(label->caption())),
-                SS_LEFT | SS_NOPREFIX | (label->wordWrap() ? 0 : SS_LEFTNOWORDWRAP), 0);
+            const std::wstring text = utf8ToWide(displayTextOf(label->caption()));
+            created = make(
+                L"STATIC", text, SS_LEFT | SS_NOPREFIX | (label->wordWrap() ? 0 : SS_LEFTNOWORDWRAP), 0);
+            shown.message += (shown.message.empty() ? L"" : L"\n") + text;
         } else if (auto* button = dynamic_cast<PlainButton*>(&control)) {
             const int id = nextId++;
             created = make(L"BUTTON", utf8ToWide(button->caption()), WS_TABSTOP | BS_OWNERDRAW, id);
@@ -306,6 +337,9 @@ int Win32MessageForm::showModal()
 
     const DisabledWindows disabled;
     ::ShowWindow(guard.window, SW_SHOWNORMAL);
+    // The system says so of its own dialogs; a window of another class that
+    // serves as one says it itself, so that a reader reads it out.
+    ::NotifyWinEvent(EVENT_SYSTEM_DIALOGSTART, guard.window, OBJID_WINDOW, CHILDID_SELF);
     ::SetForegroundWindow(guard.window);
     if (const auto focus = windows.find(initialFocus()); focus != windows.end())
         ::SetFocus(focus->second);
@@ -340,6 +374,7 @@ int Win32MessageForm::showModal()
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
+    ::NotifyWinEvent(EVENT_SYSTEM_DIALOGEND, guard.window, OBJID_WINDOW, CHILDID_SELF);
     if (shown.failure)
         std::rethrow_exception(shown.failure);
     return modalResult();
