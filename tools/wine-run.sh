@@ -5,6 +5,11 @@
 # server or a registry. The program's exit status is this script's status.
 #
 #   tools/wine-run.sh PROGRAM.exe [ARGUMENTS...]
+#
+# With KELVARO_WINEPREFIX naming a folder, the run uses that prefix instead and
+# leaves it and its wineserver as they are: programs that must meet (a screen
+# reader's probe and the program it reads) share one server that way, and the
+# caller, who made the folder, ends the server (wineserver -k) and removes it.
 set -uo pipefail
 
 if [ $# -lt 1 ]; then
@@ -12,7 +17,13 @@ if [ $# -lt 1 ]; then
   exit 2
 fi
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-wine.XXXXXX") || exit 1
+if [ -n "${KELVARO_WINEPREFIX:-}" ]; then
+  prefix=$KELVARO_WINEPREFIX
+  own_prefix=0
+else
+  prefix=$(mktemp -d "${TMPDIR:-/tmp}/kelvaro-wine.XXXXXX") || exit 1
+  own_prefix=1
+fi
 export WINEPREFIX=$prefix
 # No 64-bit half: the programs are 32-bit, and a 32-bit prefix starts faster.
 export WINEARCH=win32
@@ -21,9 +32,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEDEBUG=-all
 
 finish() {
-  wineserver -k >/dev/null 2>&1
-  wineserver -w >/dev/null 2>&1
-  rm -rf "$prefix"
+  if [ "$own_prefix" = 1 ]; then
+    wineserver -k >/dev/null 2>&1
+    wineserver -w >/dev/null 2>&1
+    rm -rf "$prefix"
+  fi
 }
 trap finish EXIT
 
