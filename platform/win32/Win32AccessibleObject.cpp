@@ -45,7 +45,11 @@ HRESULT Win32AccessibleObject::create(
     if (FAILED(result))
         return result;
     return answered([&] {
-        made.Attach(new Win32AccessibleObject(window, std::move(facts), std::move(standard)));
+        // The new object's one reference goes over to `made`. Not by Attach:
+        // mingw-w64's takes a reference of its own, where the SDK's does not.
+        auto* object = new Win32AccessibleObject(window, std::move(facts), std::move(standard));
+        made = object;
+        object->Release();
         return S_OK;
     });
 }
