@@ -274,9 +274,19 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
         nullptr, hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     ASSERT_EQ(a.object->accDoDefaultAction(self()), S_OK);
-    runMessages();
-    // Out-of-context events come through the message loop as well.
-    runMessages();
+    // Out-of-context events come through the message loop as well, when the
+    // system has passed them on: the loop runs until the two are in, and a
+    // while longer for any that should not come.
+    const DWORD started = ::GetTickCount();
+    while (heard.size() < 2 && ::GetTickCount() - started < 5000) {
+        runMessages();
+        ::Sleep(10);
+    }
+    const DWORD arrived = ::GetTickCount();
+    while (::GetTickCount() - arrived < 300) {
+        runMessages();
+        ::Sleep(10);
+    }
     ::UnhookWinEvent(hook);
     announcements = nullptr;
 
