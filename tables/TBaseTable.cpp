@@ -143,12 +143,12 @@ bool TBaseTable::IsFreeSlot(std::int32_t index) const
 
 // ---- Capacity ----
 
-std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
+inline std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
 {
     return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
 }
 
-std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
+inline std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
 {
     // Insertions and deletions move the count by one, so the rounding is
     // answered from the last one while the count stays in the same step or
@@ -167,7 +167,7 @@ std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
     return m_rounded;
 }
 
-std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
+inline std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
 {
     if (capacity > m_allocated)
         return std::max(capacity, m_allocated * AllocationGrowthFactor);
@@ -305,11 +305,6 @@ void TBaseTable::SetDelta(std::uint16_t n)
 
 // ---- Insertion and deletion ----
 
-std::int32_t TBaseTable::Add(const void* item)
-{
-    return Insert(m_count, item);
-}
-
 std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 {
     if (m_static && index < m_count)
@@ -334,11 +329,34 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
-    // An item handed over from this table's own block would move when the
-    // block is re-allocated or shifted; it is copied aside first.
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
-    if (m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride) {
+    const bool ownItem = m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride;
+    // Most insertions append to a plain table whose allocation already holds
+    // the new slot: nothing moves and nothing is re-allocated, so the slot is
+    // filled and counted here with the same effect as SetCount and insertCopy,
+    // without their calls.
+    if (index == m_count && !m_static && !ownItem) {
+        const std::int64_t capacity = capacityFor(std::int64_t { m_count } + 1, m_delta);
+        if (capacity == m_capacity || (capacity > m_capacity && allocationFor(capacity) == m_allocated)) {
+            // The slots that come into the capacity start zero, as in
+            // resizeBlock; the one being filled is written whole below.
+            if (capacity > m_capacity + 1 || (capacity > m_capacity && index != m_capacity)) {
+                auto* block = static_cast<std::uint8_t*>(m_data);
+                std::memset(block + m_capacity * m_stride, 0, toSize((capacity - m_capacity) * m_stride));
+            }
+            m_capacity = capacity;
+            copyItem(ItemPtr(index), item);
+            m_count += 1;
+            m_liveCount += 1;
+            m_highWater = m_keepCapacity ? std::max(m_highWater, m_count) : m_count;
+            m_modified = true;
+            return;
+        }
+    }
+    // An item handed over from this table's own block would move when the
+    // block is re-allocated or shifted; it is copied aside first.
+    if (ownItem) {
         const std::vector<std::uint8_t> ownCopy(at, at + m_itemSize);
         insertCopy(index, ownCopy.data());
         return;
