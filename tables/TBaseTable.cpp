@@ -37,6 +37,26 @@ private:
     bool m_saved;
 };
 
+// Compares a slot with an item of the common sizes as words: the item's are
+// read once, and each slot's are loaded and compared in place, instead of a
+// call of the byte comparison for every slot.
+template <class Word, int words> class EqualWords {
+public:
+    explicit EqualWords(const void* item) { std::memcpy(m_wanted, item, sizeof m_wanted); }
+    bool operator()(const std::uint8_t* slot) const
+    {
+        Word held[words];
+        std::memcpy(held, slot, sizeof held);
+        bool equal = true;
+        for (int w = 0; w < words; ++w)
+            equal &= held[w] == m_wanted[w];
+        return equal;
+    }
+
+private:
+    Word m_wanted[words];
+};
+
 // A temporary block from the memory routines, freed also on error.
 class TempBlock {
 public:
@@ -572,23 +592,23 @@ bool TBaseTable::FindNext(const void* item, std::int32_t& index)
 
 std::int32_t TBaseTable::scanFrom(std::int32_t from, const void* item) const
 {
-    // The common item sizes get a comparison of fixed length, which the
-    // compiler turns into a load and a compare instead of a call.
+    const std::int32_t count = m_count;
+    const std::int32_t stride = m_stride;
     auto scan = [&](auto equal) {
         const auto* slot
-            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * m_stride;
-        for (std::int32_t i = from; i < m_count; ++i, slot += m_stride)
+            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * stride;
+        for (std::int32_t i = from; i < count; ++i, slot += stride)
             if (equal(slot) && !isHole(i))
                 return i;
         return NoHole;
     };
     switch (m_itemSize) {
     case 4:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 4) == 0; });
+        return scan(EqualWords<std::uint32_t, 1>(item));
     case 8:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 8) == 0; });
+        return scan(EqualWords<std::uint64_t, 1>(item));
     case 16:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 16) == 0; });
+        return scan(EqualWords<std::uint64_t, 2>(item));
     default:
         return scan([this, item](const std::uint8_t* slot) { return blocksEqual(slot, item, m_itemSize); });
     }
