@@ -43,14 +43,18 @@ function(kelvaro_module_includes target scope folder)
   target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order.
+# Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order,
+# but for the ones named after EXCEPT.
 function(kelvaro_add_child_dirs dir)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/${dir} CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*/CMakeLists.txt)
   list(SORT children)
   foreach(child IN LISTS children)
     get_filename_component(sub ${child} DIRECTORY)
-    add_subdirectory(${dir}/${sub})
+    if(NOT sub IN_LIST ARG_EXCEPT)
+      add_subdirectory(${dir}/${sub})
+    endif()
   endforeach()
 endfunction()
 

@@ -8,6 +8,14 @@ if(KELVARO_HARDEN AND NOT KELVARO_SANITIZE AND NOT KELVARO_FUZZ AND CMAKE_SYSTEM
   include(CheckPIESupported)
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   check_pie_supported()
+  # The project's libraries are static and linked into its own executables, so
+  # none of their functions is ever interposed by another object. Saying so
+  # lets the compiler inline and devirtualise calls between functions of one
+  # file, which -fPIC alone forbids for every function that is not static.
+  check_cxx_compiler_flag(-fno-semantic-interposition KELVARO_HAS_NO_SEMANTIC_INTERPOSITION)
+  if(KELVARO_HAS_NO_SEMANTIC_INTERPOSITION)
+    add_compile_options(-fno-semantic-interposition)
+  endif()
   add_compile_options(-fstack-protector-strong)
   # Both are x86 (and, for stack clash, a few other) targets' options only.
   foreach(flag -fstack-clash-protection -fcf-protection)

@@ -1,4 +1,5 @@
 #include "resources/Resources.h"
+#include "resources/ProgramResourceList.h"
 
 #include "resources/EmbeddedResource.h"
 
@@ -64,27 +65,14 @@ const ResourceModule& programModule()
     return module;
 }
 
-std::span<const std::uint8_t> resourceBytes(std::string_view name, std::string_view type)
-{
-    const auto& module = programModule();
-    return module.lockResource(module.loadResource(module.findResource(name, type)));
-}
-
 std::size_t embeddedResourceCount()
 {
     return detail::embeddedResourceCount;
 }
 
-std::string_view embeddedResourceName(std::size_t index)
+detail::ProgramResourceId detail::programResourceAt(std::size_t index)
 {
-    return index < detail::embeddedResourceCount ? detail::embeddedResourceTable[index].name
-                                                 : std::string_view {};
-}
-
-std::string_view embeddedResourceType(std::size_t index)
-{
-    return index < detail::embeddedResourceCount ? detail::embeddedResourceTable[index].type
-                                                 : std::string_view {};
+    return { embeddedResourceTable[index].name, embeddedResourceTable[index].type };
 }
 
 } // namespace kelvaro

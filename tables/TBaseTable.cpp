@@ -37,6 +37,26 @@ private:
     bool m_saved;
 };
 
+// Compares a slot with an item of the common sizes as words: the item's are
+// read once, and each slot's are loaded and compared in place, instead of a
+// call of the byte comparison for every slot.
+template <class Word, int words> class EqualWords {
+public:
+    explicit EqualWords(const void* item) { std::memcpy(m_wanted, item, sizeof m_wanted); }
+    bool operator()(const std::uint8_t* slot) const
+    {
+        Word held[words];
+        std::memcpy(held, slot, sizeof held);
+        bool equal = true;
+        for (int w = 0; w < words; ++w)
+            equal &= held[w] == m_wanted[w];
+        return equal;
+    }
+
+private:
+    Word m_wanted[words];
+};
+
 // A temporary block from the memory routines, freed also on error.
 class TempBlock {
 public:
@@ -143,12 +163,12 @@ bool TBaseTable::IsFreeSlot(std::int32_t index) const
 
 // ---- Capacity ----
 
-std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
+inline std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
 {
     return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
 }
 
-std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
+inline std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
 {
     // Insertions and deletions move the count by one, so the rounding is
     // answered from the last one while the count stays in the same step or
@@ -167,7 +187,7 @@ std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
     return m_rounded;
 }
 
-std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
+inline std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
 {
     if (capacity > m_allocated)
         return std::max(capacity, m_allocated * AllocationGrowthFactor);
@@ -305,11 +325,6 @@ void TBaseTable::SetDelta(std::uint16_t n)
 
 // ---- Insertion and deletion ----
 
-std::int32_t TBaseTable::Add(const void* item)
-{
-    return Insert(m_count, item);
-}
-
 std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 {
     if (m_static && index < m_count)
@@ -334,11 +349,34 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
-    // An item handed over from this table's own block would move when the
-    // block is re-allocated or shifted; it is copied aside first.
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
-    if (m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride) {
+    const bool ownItem = m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride;
+    // Most insertions append to a plain table whose allocation already holds
+    // the new slot: nothing moves and nothing is re-allocated, so the slot is
+    // filled and counted here with the same effect as SetCount and insertCopy,
+    // without their calls.
+    if (index == m_count && !m_static && !ownItem) {
+        const std::int64_t capacity = capacityFor(std::int64_t { m_count } + 1, m_delta);
+        if (capacity == m_capacity || (capacity > m_capacity && allocationFor(capacity) == m_allocated)) {
+            // The slots that come into the capacity start zero, as in
+            // resizeBlock; the one being filled is written whole below.
+            if (capacity > m_capacity + 1 || (capacity > m_capacity && index != m_capacity)) {
+                auto* block = static_cast<std::uint8_t*>(m_data);
+                std::memset(block + m_capacity * m_stride, 0, toSize((capacity - m_capacity) * m_stride));
+            }
+            m_capacity = capacity;
+            copyItem(ItemPtr(index), item);
+            m_count += 1;
+            m_liveCount += 1;
+            m_highWater = m_keepCapacity ? std::max(m_highWater, m_count) : m_count;
+            m_modified = true;
+            return;
+        }
+    }
+    // An item handed over from this table's own block would move when the
+    // block is re-allocated or shifted; it is copied aside first.
+    if (ownItem) {
         const std::vector<std::uint8_t> ownCopy(at, at + m_itemSize);
         insertCopy(index, ownCopy.data());
         return;
@@ -554,23 +592,23 @@ bool TBaseTable::FindNext(const void* item, std::int32_t& index)
 
 std::int32_t TBaseTable::scanFrom(std::int32_t from, const void* item) const
 {
-    // The common item sizes get a comparison of fixed length, which the
-    // compiler turns into a load and a compare instead of a call.
+    const std::int32_t count = m_count;
+    const std::int32_t stride = m_stride;
     auto scan = [&](auto equal) {
         const auto* slot
-            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * m_stride;
-        for (std::int32_t i = from; i < m_count; ++i, slot += m_stride)
+            = static_cast<const std::uint8_t*>(m_data) + static_cast<std::int64_t>(from) * stride;
+        for (std::int32_t i = from; i < count; ++i, slot += stride)
             if (equal(slot) && !isHole(i))
                 return i;
         return NoHole;
     };
     switch (m_itemSize) {
     case 4:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 4) == 0; });
+        return scan(EqualWords<std::uint32_t, 1>(item));
     case 8:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 8) == 0; });
+        return scan(EqualWords<std::uint64_t, 1>(item));
     case 16:
-        return scan([item](const std::uint8_t* slot) { return std::memcmp(slot, item, 16) == 0; });
+        return scan(EqualWords<std::uint64_t, 2>(item));
     default:
         return scan([this, item](const std::uint8_t* slot) { return blocksEqual(slot, item, m_itemSize); });
     }

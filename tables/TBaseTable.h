@@ -58,7 +58,9 @@ public:
     virtual std::int32_t Insert(std::int32_t index, const void* item);
     virtual void Sort();
 
-    std::int32_t Add(const void* item);
+    // In the header, so that a caller that knows the table's class calls its
+    // Insert directly.
+    std::int32_t Add(const void* item) { return Insert(m_count, item); }
     void Delete(std::int32_t index) { DeleteItems(index, 1); }
     void Replace(std::int32_t index, const void* item);
     void Put(std::int32_t index, const void* item);

@@ -1,7 +1,8 @@
 // The yardstick for the start-up benchmark: a bare Qt 6 Widgets window of the
-// game's size, with a menu bar, and linked with Qt Multimedia as the game is
-// (the build keeps the library even though nothing here calls it), so that
-// the difference to the game is what the game itself does at start-up.
+// game's size, with a menu bar, and linked with a sound library (Qt
+// Multimedia, or the sound server's client library that the game links; the
+// build keeps it even though nothing here calls it), so that the difference
+// to the game is what the game itself does at start-up.
 // With --tick it also runs a 100 ms timer that does nothing, as the game's
 // does when nothing moves: the floor of the game's idle cost.
 

@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """Start-up and idle figures of the game against a bare Qt window, side by side.
 
+The bare window comes twice: "bare" links Qt Multimedia, the yardstick the
+start-up goals were set against; "bare-pulse" links the sound server's client
+library alone, as the game does now. Both are measured in the same runs.
+
     startup_bench.py BUILD_DIR [--runs N] [--idle-seconds S] [--idle-games G] [--skip-idle]
 
 Starts a private Xvfb and a private PulseAudio with a null sink, then:
@@ -163,6 +167,7 @@ def main():
     programs = {
         "kelvaro": os.path.join(build, "platform/qt/kelvaro"),
         "bare": os.path.join(build, "bench/startup/startup-bare-window"),
+        "bare-pulse": os.path.join(build, "bench/startup/startup-bare-window-pulse"),
     }
     for path in [probe] + list(programs.values()):
         if not os.access(path, os.X_OK):
@@ -182,7 +187,7 @@ def main():
             for name in order:
                 figures = measure(session, probe, programs[name])
                 results[name].append(figures)
-                print(f"run {run + 1:2} {name:8} first paint {figures['first_paint_ms']:7.1f} ms  "
+                print(f"run {run + 1:2} {name:10} first paint {figures['first_paint_ms']:7.1f} ms  "
                       f"RSS {figures['rss_kib'] / 1024:5.1f} MiB  anonymous {figures['anon_kib'] / 1024:5.1f} MiB",
                       flush=True)
 
@@ -191,13 +196,14 @@ def main():
 
         print()
         print(f"medians of {options.runs} interleaved runs")
-        print(f"{'':22} {'kelvaro':>10} {'bare':>10} {'ratio':>7}")
+        print(f"{'':22} {'kelvaro':>10} {'bare':>10} {'ratio':>7} {'bare-pulse':>10} {'ratio':>7}")
         for key, label, scale, unit in (("first_paint_ms", "exec to first paint", 1, "ms"),
                                         ("rss_kib", "RSS after 3 s", 1024, "MiB"),
                                         ("anon_kib", "anonymous RSS", 1024, "MiB")):
             k = median("kelvaro", key) / scale
             b = median("bare", key) / scale
-            print(f"{label:22} {k:7.1f} {unit:3}{b:7.1f} {unit:3}{k / b:6.2f}x")
+            p = median("bare-pulse", key) / scale
+            print(f"{label:22} {k:7.1f} {unit:3}{b:7.1f} {unit:3}{k / b:6.2f}x {p:7.1f} {unit:3}{k / p:6.2f}x")
 
         if options.skip_idle:
             return

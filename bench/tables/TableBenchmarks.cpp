@@ -13,6 +13,8 @@
 // vector took 356 or 3,705 us by the order of the benchmarks); main fixes the
 // thresholds before any benchmark runs, so every run starts from the same state.
 
+#include "DispatchFloor.h"
+#include "TableItems.h"
 #include "tables/TDataTable.h"
 
 #include <benchmark/benchmark.h>
@@ -37,22 +39,8 @@ constexpr int LookupsPerIteration = 4096;
 constexpr int ScansPerIteration = 16;
 constexpr unsigned Seed = 20261218;
 
-struct Item4 {
-    std::int32_t key;
-};
-struct Item16 {
-    std::int32_t key;
-    std::int32_t payload[3];
-};
-
-template <class Item> bool operator<(const Item& a, const Item& b)
-{
-    return a.key < b.key;
-}
-template <class Item> bool operator==(const Item& a, const Item& b)
-{
-    return std::memcmp(&a, &b, sizeof(Item)) == 0;
-}
+using bench::Item16;
+using bench::Item4;
 
 // A data table ordered by the item's key.
 template <class Item> class KeyTable : public TDataTable {
@@ -121,6 +109,19 @@ template <class Item> void Add_Std(benchmark::State& state)
         for (const Item& item : items)
             vector.push_back(item);
         benchmark::DoNotOptimize(vector.data());
+    }
+    setItems(state, state.range(0));
+}
+
+// The calls alone: see DispatchFloor.h. Not a pair, and so registered apart.
+template <class Item> void Add_DispatchFloor(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        bench::DispatchFloor<Item> floor(static_cast<std::int32_t>(state.range(0)));
+        for (const Item& item : items)
+            floor.Add(&item);
+        benchmark::DoNotOptimize(floor.Data());
     }
     setItems(state, state.range(0));
 }
@@ -429,6 +430,12 @@ void sizesUpTo(benchmark::internal::Benchmark* benchmark, std::int64_t maxItems)
         ->Unit(benchmark::kMicrosecond)
 
 KELVARO_PAIR(Add, MaxItems);
+BENCHMARK_TEMPLATE(Add_DispatchFloor, Item4)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(Add_DispatchFloor, Item16)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
 KELVARO_PAIR(InsertFront, MaxSquareItems);
 KELVARO_PAIR(SortedInsert, MaxSortedInsertItems);
 KELVARO_PAIR(UniqueInsert, MaxSortedInsertItems);

@@ -158,6 +158,51 @@ EMSCRIPTEN_KEEPALIVE int kelvaro_tile_layout(int n, int what)
     }
 }
 
+// What the script needs of the window's other controls, by number: 0 the
+// client area, 1 pnlLeft, 2 lblWord, 3 imgSpace, 4 btnExit; what as for a tile
+// (0 left, 1 top, 2 width, 3 height), and 4 the font's character height in
+// pixels (the window's font where the control has none of its own).
+EMSCRIPTEN_KEEPALIVE int kelvaro_control_layout(int control, int what)
+{
+    WindowLayout::Rect r { 0, 0, WindowLayout::clientWidth, WindowLayout::clientHeight };
+    int fontPixels = WindowLayout::windowFontPixels;
+    switch (control) {
+    case 1:
+        r = WindowLayout::pnlLeft;
+        break;
+    case 2:
+        r = WindowLayout::lblWord;
+        fontPixels = WindowLayout::wordFontPixels;
+        break;
+    case 3:
+        r = WindowLayout::imgSpace;
+        break;
+    case 4:
+        r = WindowLayout::btnExit;
+        break;
+    default:
+        break;
+    }
+    switch (what) {
+    case 0:
+        return r.left;
+    case 1:
+        return r.top;
+    case 2:
+        return r.width;
+    case 3:
+        return r.height;
+    default:
+        return fontPixels;
+    }
+}
+
+// The character height of the tiles' letters, in pixels.
+EMSCRIPTEN_KEEPALIVE int kelvaro_tile_font_pixels()
+{
+    return WindowLayout::tileFontPixels;
+}
+
 EMSCRIPTEN_KEEPALIVE int kelvaro_timer_interval_ms()
 {
     return WindowLayout::timerIntervalMs;

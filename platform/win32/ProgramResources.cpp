@@ -2,6 +2,7 @@
 // found with FindResourceW under their names and string types, loaded with
 // LoadResource and locked with LockResource. They are part of the loaded image,
 // so loading never fails for a found one and freeing releases nothing.
+#include "resources/ProgramResourceList.h"
 #include "resources/Resources.h"
 
 #include "platform/win32/ResourceNames.h"
@@ -112,27 +113,14 @@ const ResourceModule& programModule()
     return module;
 }
 
-std::span<const std::uint8_t> resourceBytes(std::string_view name, std::string_view type)
-{
-    const auto& module = programModule();
-    return module.lockResource(module.loadResource(module.findResource(name, type)));
-}
-
 std::size_t embeddedResourceCount()
 {
     return detail::programResourceCount;
 }
 
-std::string_view embeddedResourceName(std::size_t index)
+detail::ProgramResourceId detail::programResourceAt(std::size_t index)
 {
-    return index < detail::programResourceCount ? detail::programResourceNames[index].name
-                                                : std::string_view {};
-}
-
-std::string_view embeddedResourceType(std::size_t index)
-{
-    return index < detail::programResourceCount ? detail::programResourceNames[index].type
-                                                : std::string_view {};
+    return { programResourceNames[index].name, programResourceNames[index].type };
 }
 
 } // namespace kelvaro

@@ -6,11 +6,13 @@ coordinates."""
 
 import os
 import shutil
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from kelvaro_e2e import BLACK, GREEN, PROGRAM, RED, check, run  # noqa: E402
+from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, PROGRAM, RED, check, run  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
 
@@ -32,13 +34,28 @@ def start(session, folder, words):
     return game
 
 
+def save_window(session, game, name):
+    """The window cut out of a screenshot, into the build's e2e folder."""
+    shot = session.screenshot()
+    x, y, width, height = session.geometry(game.window)
+    out = os.path.join(BUILD_DIR or session.dir, "e2e")
+    os.makedirs(out, exist_ok=True)
+    subprocess.run(["convert", shot.png, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                    os.path.join(out, name)], check=True)
+
+
 def body(session):
     session.start_x()
 
     game = start(session, "win", ["zebra"])
-    game.click_tile("Q")
-    game.wait_for_tile("Q", RED)
-    for letter in "ZEBRA":
+    for letter, colour in (("A", GREEN), ("E", GREEN), ("C", RED)):
+        game.click_tile(letter)
+        game.wait_for_tile(letter, colour)
+    # The picture for the documentation, at the moment of the Linux test's
+    # own: the cage has settled after the wrong letter.
+    time.sleep(1.5)
+    save_window(session, game, "screenshot-win32.png")
+    for letter in "ZBR":
         game.click_tile(letter)
         game.wait_for_tile(letter, GREEN)
     game.wait_for_box("Information", timeout=30)

@@ -11,15 +11,23 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "winmm.dll", "shell32.
                "oleacc.dll", "ole32.dll", "oleaut32.dll"}
 
 
-def main():
-    dump = subprocess.run([OBJDUMP, "-p", PROGRAM], capture_output=True, text=True, check=True).stdout
+def import_problem(program):
+    """What is wrong with the program's imports, or None when it imports only
+    DLLs that Windows ships; also the DLLs it imports."""
+    dump = subprocess.run([OBJDUMP, "-p", program], capture_output=True, text=True, check=True).stdout
     imported = {line.split("DLL Name:")[1].strip().lower() for line in dump.splitlines() if "DLL Name:" in line}
     if not imported:
-        print(f"FAIL: no imports found in {PROGRAM}", file=sys.stderr)
-        return 1
+        return f"no imports found in {program}", imported
     foreign = sorted(imported - SYSTEM_DLLS)
     if foreign:
-        print(f"FAIL: kelvaro.exe imports DLLs that Windows does not ship: {foreign}", file=sys.stderr)
+        return f"{os.path.basename(program)} imports DLLs that Windows does not ship: {foreign}", imported
+    return None, imported
+
+
+def main():
+    problem, imported = import_problem(PROGRAM)
+    if problem:
+        print(f"FAIL: {problem}", file=sys.stderr)
         return 1
     print(f"PASS win32_imports: {sorted(imported)}")
     return 0

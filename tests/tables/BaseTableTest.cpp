@@ -125,6 +125,40 @@ TEST(BaseTableGrowth, SlotsComingBackIntoTheCapacityStartZero)
         EXPECT_EQ(table[i], 0) << "slot " << i << " kept the bytes of a former item";
 }
 
+TEST(BaseTableGrowth, AnAppendThatBringsSpareSlotsIntoTheCapacityZeroesThem)
+{
+    IntTable table;
+    for (std::int32_t i = 1; i <= 12; ++i)
+        table.push_back(i);
+    table.SetCount(5);
+    table.SetCount(5);
+    ASSERT_EQ(table.Capacity(), 8);
+    for (std::int32_t i = 6; i <= 9; ++i)
+        table.push_back(-i);
+    ASSERT_EQ(table.Capacity(), 12) << "the ninth item takes the next step";
+    EXPECT_EQ(table[8], -9);
+    table.SetCount(12);
+    for (std::int32_t i = 9; i < 12; ++i)
+        EXPECT_EQ(table[i], 0) << "slot " << i << " kept the bytes of a former item";
+}
+
+TEST(BaseTableGrowth, AppendingAfterAShrinkFollowsTheCapacityRule)
+{
+    // Deleting one item keeps the former count as the capacity (5 of a step
+    // of 4); the next append rounds up to the step again.
+    IntTable table;
+    for (std::int32_t i = 0; i < 5; ++i)
+        table.push_back(i);
+    table.Delete(4);
+    ASSERT_EQ(table.Capacity(), 5);
+    table.push_back(40);
+    EXPECT_EQ(table.Capacity(), 8);
+    EXPECT_EQ(table.values(), (std::vector<std::int32_t> { 0, 1, 2, 3, 40 }));
+    EXPECT_EQ(table.LiveCount(), 5);
+    EXPECT_EQ(table.HighWater(), 5);
+    EXPECT_TRUE(table.Modified());
+}
+
 TEST(BaseTableItemSize, ChangingTheItemSizeReLaysPresentItems)
 {
     TDataTable table(2);

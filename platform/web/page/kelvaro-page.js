@@ -103,11 +103,13 @@
       this.timerOn = false;
       this.timerHandle = null;
       this.timerStart = 0;
-      // The tiles' places and letters and the tick's interval come from the
-      // game's own layout (game/WindowLayout.h), asked of the module.
+      // The controls' places and sizes, the fonts' heights, the tiles'
+      // letters and the tick's interval come from the game's own layout
+      // (game/WindowLayout.h), asked of the module.
       this.firstTile = game._kelvaro_first_tile();
       this.lastTile = game._kelvaro_last_tile();
       this.timerIntervalMs = game._kelvaro_timer_interval_ms();
+      this.placeControls();
       this.buildTiles();
       this.buildMenus();
       this.wireDialogs();
@@ -238,7 +240,34 @@
       return $("InformationBox").open || $("MessageBox").open;
     }
 
-    // The window's controls.
+    // The window's controls. The layout's places are the client area's; the
+    // word and the scene sit inside the panel, whose border the page draws
+    // around its content, so their places are taken from inside that border.
+    placeControls() {
+      const layout = (control, what) => this.game._kelvaro_control_layout(control, what);
+      const place = (element, control, parent) => {
+        const inset = parent ? parent.clientLeft : 0;
+        const insetTop = parent ? parent.clientTop : 0;
+        element.style.left = layout(control, 0) - inset + "px";
+        element.style.top = layout(control, 1) - insetTop + "px";
+        element.style.width = layout(control, 2) + "px";
+        element.style.height = layout(control, 3) + "px";
+        element.style.fontSize = layout(control, 4) + "px";
+      };
+      const client = $("client");
+      const panel = $("pnlLeft");
+      place(client, 0, null);
+      place(panel, 1, null);
+      place($("lblWord"), 2, panel);
+      place(this.canvas, 3, panel);
+      this.canvas.width = layout(3, 2);
+      this.canvas.height = layout(3, 3);
+      place($("btnExit"), 4, null);
+      // The window's font is the dialogs' too.
+      document.body.style.fontSize = layout(0, 4) + "px";
+      this.tileFontPixels = this.game._kelvaro_tile_font_pixels();
+    }
+
     buildTiles() {
       const holder = $("tiles");
       this.tiles = [];
@@ -252,6 +281,7 @@
         tile.style.top = layout(n, 1) + "px";
         tile.style.width = layout(n, 2) + "px";
         tile.style.height = layout(n, 3) + "px";
+        tile.style.fontSize = this.tileFontPixels + "px";
         tile.addEventListener("click", (event) => {
           // The second click of a double-click is no click, as on the desktop.
           if (event.detail > 0 && event.detail % 2 === 0) return;
