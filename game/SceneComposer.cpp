@@ -143,14 +143,14 @@ bool SceneComposer::present(Bitmap32& scene)
         const Bitmap32& work = image();
         const std::int32_t rows = std::min(scene.height(), work.height());
         const auto bytes = static_cast<std::size_t>(std::min(scene.width(), width)) * sizeof(std::uint32_t);
-        bool changed = false;
+        m_changed = {};
         for (std::int32_t row = 0; row < rows; ++row) {
             if (std::memcmp(scene.row(row), work.row(row), bytes) != 0) {
                 std::memcpy(scene.row(row), work.row(row), bytes);
-                changed = true;
+                noteChangedRow(row);
             }
         }
-        return changed;
+        return !m_changed.empty();
     }
     // The rows start from the fill when the operations begin with one, else from
     // the work image's content, which may be this very bitmap already.
@@ -161,11 +161,18 @@ bool SceneComposer::present(Bitmap32& scene)
     // An idle tick (nothing moved) asks for exactly what the last one did.
     if (fresh && m_contentInScene && m_scene == &scene && m_pending == m_presented) {
         m_pending.clear();
+        m_changed = {};
         return false;
     }
     std::uint32_t* const buffer = m_row.data();
-    bool changed = false;
+    m_changed = {};
+    // The scene still holds what the last present's operations made of it, so
+    // a row that the same operations cover now, in the same order, is already
+    // right: only the rows that a moved or changed sprite touches are composed.
+    const bool lastKnown = fresh && m_contentInScene && m_scene == &scene && !m_presented.empty();
     for (std::int32_t row = 0; row < m_height; ++row) {
+        if (lastKnown && sameOperationsOnRow(row))
+            continue;
         if (!fresh) {
             if (m_contentInScene)
                 std::memcpy(buffer, m_scene->row(row), rowBytes);
@@ -175,11 +182,11 @@ bool SceneComposer::present(Bitmap32& scene)
                 fillPixels(buffer, m_width, Bitmap32::white);
         }
         applyRow(buffer, row);
-        // Rows are compared only until the first that differs; from there on
-        // they are written without looking.
-        if (changed || std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
+        // Only rows that differ are written, and they bound what the window
+        // repaints: a blink changes a few rows of the scene, not all of them.
+        if (std::memcmp(scene.row(row), buffer, rowBytes) != 0) {
             std::memcpy(scene.row(row), buffer, rowBytes);
-            changed = true;
+            noteChangedRow(row);
         }
     }
     // Both vectors keep their room, so this allocates nothing.
@@ -190,7 +197,44 @@ bool SceneComposer::present(Bitmap32& scene)
     m_pending.clear();
     m_contentInScene = true;
     m_scene = &scene;
-    return changed;
+    return !m_changed.empty();
+}
+
+bool SceneComposer::sameOnRow(const Operation& now, const Operation& last, std::int32_t row)
+{
+    if (now.isFill || last.isFill)
+        return now.isFill == last.isFill && now.color == last.color;
+    // The same sprite at the same columns, drawing a row of the same class:
+    // another frame whose row here is the same draws the same pixels.
+    return now.sprite == last.sprite && now.x == last.x && now.left == last.left && now.right == last.right
+        && now.sprite->rowClass(now.sourceRowAtZero + row)
+        == last.sprite->rowClass(last.sourceRowAtZero + row);
+}
+
+bool SceneComposer::sameOperationsOnRow(std::int32_t row) const
+{
+    const auto onRow = [row](const Operation& op) { return op.rowBegin <= row && row < op.rowEnd; };
+    auto now = m_pending.begin();
+    auto last = m_presented.begin();
+    for (;;) {
+        while (now != m_pending.end() && !onRow(*now))
+            ++now;
+        while (last != m_presented.end() && !onRow(*last))
+            ++last;
+        if (now == m_pending.end() || last == m_presented.end())
+            return now == m_pending.end() && last == m_presented.end();
+        if (!sameOnRow(*now, *last, row))
+            return false;
+        ++now;
+        ++last;
+    }
+}
+
+void SceneComposer::noteChangedRow(std::int32_t row)
+{
+    if (m_changed.empty())
+        m_changed.begin = row;
+    m_changed.end = row + 1;
 }
 
 const Bitmap32& SceneComposer::image() const

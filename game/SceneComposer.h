@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/Bitmap32.h"
+#include "game/RowSpan.h"
 
 namespace kelvaro {
 
@@ -37,6 +38,10 @@ public:
     // (of another size, what fits). Returns whether any pixel of the scene changed.
     // Nothing but present may write the scene image.
     bool present(Bitmap32& scene);
+    // The rows of the scene image that the last present changed, from the first
+    // to the last that differs (empty when it changed nothing), so that a
+    // window need repaint only those.
+    RowSpan changedRows() const { return m_changed; }
     std::int32_t width() const { return m_width; }
     std::int32_t height() const { return m_height; }
     // The work image with everything asked for so far carried out.
@@ -59,6 +64,13 @@ private:
     };
 
     void note(const Operation& operation);
+    // Whether the operations that cover the row are, in order, the same now as
+    // at the last present.
+    bool sameOperationsOnRow(std::int32_t row) const;
+    // Whether two operations that both cover the row draw the same pixels on it.
+    static bool sameOnRow(const Operation& now, const Operation& last, std::int32_t row);
+    // Widens m_changed to take in a row written by present; rows come in order.
+    void noteChangedRow(std::int32_t row);
     // Carries out the pending operations on one row of the work image's content.
     void applyRow(std::uint32_t* out, std::int32_t row) const;
     bool startsWithFill() const { return !m_pending.empty() && m_pending.front().isFill; }
@@ -84,6 +96,8 @@ private:
     std::vector<Operation> m_presented;
     // One row of the work image's width, where present composes.
     std::vector<std::uint32_t> m_row;
+    // Within the scene image's rows; empty after a present that changed nothing.
+    RowSpan m_changed;
 };
 
 } // namespace kelvaro

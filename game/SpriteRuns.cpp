@@ -1,6 +1,7 @@
 #include "game/SpriteRuns.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kelvaro {
 
@@ -95,6 +96,62 @@ SpriteRuns::SpriteRuns(std::int32_t width, std::int32_t height, const RowSource&
     m_runs.shrink_to_fit();
     m_ink.shrink_to_fit();
     m_holes.shrink_to_fit();
+    classifyRows();
+}
+
+bool SpriteRuns::sameRows(std::int32_t a, std::int32_t b) const
+{
+    const auto first = row(a);
+    const auto second = row(b);
+    if (first.size() != second.size())
+        return false;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const Run& x = first[i];
+        const Run& y = second[i];
+        if (x.begin != y.begin || x.end != y.end || x.kind != y.kind)
+            return false;
+        const auto length = static_cast<std::size_t>(x.end - x.begin);
+        const bool hasInk = x.kind == Kind::Copy || x.kind == Kind::Or || x.kind == Kind::Blend;
+        if (hasInk && !std::equal(ink() + x.inkAt, ink() + x.inkAt + length, ink() + y.inkAt))
+            return false;
+        if (x.kind == Kind::Blend
+            && !std::equal(holes() + x.holeAt, holes() + x.holeAt + length, holes() + y.holeAt))
+            return false;
+    }
+    return true;
+}
+
+void SpriteRuns::classifyRows()
+{
+    // Rows are grouped by a hash of what they draw, and a row joins the first
+    // earlier row of its group that is exactly the same.
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> byHash;
+    m_rowClasses.resize(static_cast<std::size_t>(m_height));
+    for (std::int32_t y = 0; y < m_height; ++y) {
+        std::uint64_t hash = 14695981039346656037ULL;
+        const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ULL; };
+        for (const Run& run : row(y)) {
+            mix(static_cast<std::uint64_t>(run.begin) << 32 | static_cast<std::uint32_t>(run.end));
+            mix(static_cast<std::uint64_t>(run.kind));
+            const auto length = static_cast<std::size_t>(run.end - run.begin);
+            if (run.kind == Kind::Copy || run.kind == Kind::Or || run.kind == Kind::Blend)
+                for (std::size_t i = 0; i < length; ++i)
+                    mix(ink()[run.inkAt + i]);
+            if (run.kind == Kind::Blend)
+                for (std::size_t i = 0; i < length; ++i)
+                    mix(holes()[run.holeAt + i]);
+        }
+        std::vector<std::int32_t>& group = byHash[hash];
+        std::int32_t found = y;
+        for (std::int32_t earlier : group)
+            if (sameRows(earlier, y)) {
+                found = earlier;
+                break;
+            }
+        if (found == y)
+            group.push_back(y);
+        m_rowClasses[static_cast<std::size_t>(y)] = found;
+    }
 }
 
 SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
@@ -110,7 +167,8 @@ SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
 std::size_t SpriteRuns::bytes() const
 {
     return m_runs.size() * sizeof(Run) + m_rowStarts.size() * sizeof(std::uint32_t)
-        + (m_ink.size() + m_holes.size()) * sizeof(std::uint32_t);
+        + (m_ink.size() + m_holes.size()) * sizeof(std::uint32_t)
+        + m_rowClasses.size() * sizeof(std::int32_t);
 }
 
 } // namespace kelvaro

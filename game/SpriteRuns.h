@@ -49,6 +49,11 @@ public:
         return { m_runs.data() + m_rowStarts[static_cast<std::size_t>(y)],
             m_runs.data() + m_rowStarts[static_cast<std::size_t>(y) + 1] };
     }
+    // The first row whose runs and pixels are exactly those of row y: two rows
+    // of one class draw the same pixels wherever they are drawn, so a scene
+    // row drawn from either needs no composing again when the other replaces
+    // it (a blink changes a few rows of a frame; the others stay as they were).
+    std::int32_t rowClass(std::int32_t y) const { return m_rowClasses[static_cast<std::size_t>(y)]; }
     const std::uint32_t* ink() const { return m_ink.data(); }
     const std::uint32_t* holes() const { return m_holes.data(); }
     // The memory the runs and their pixels take.
@@ -64,6 +69,11 @@ private:
     // Blend run, each run's stretch contiguous, in the order of the runs.
     std::vector<std::uint32_t> m_ink;
     std::vector<std::uint32_t> m_holes;
+    // One entry a row: rowClass(y) <= y, and rowClass(rowClass(y)) == rowClass(y).
+    std::vector<std::int32_t> m_rowClasses;
+
+    bool sameRows(std::int32_t a, std::int32_t b) const;
+    void classifyRows();
 };
 
 } // namespace kelvaro

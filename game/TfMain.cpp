@@ -300,7 +300,8 @@ void TfMain::PresentWorkImage()
     // whose scene equals the last one (a still, caged dragon, the wizard
     // waiting) then costs no repaint. The first present always shows it.
     if (m_work.present(m_sceneImage) || created)
-        m_window.sceneChanged(m_sceneImage);
+        m_window.sceneChanged(
+            m_sceneImage, created ? RowSpan { 0, m_sceneImage.height() } : m_work.changedRows());
 }
 
 } // namespace kelvaro

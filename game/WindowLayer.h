@@ -5,6 +5,8 @@
 // mark and the timer. The desktop implements it with Qt widgets, the tests and
 // kelvaro-sim headlessly. Events travel the other way, through WindowEvents.
 
+#include "game/RowSpan.h"
+
 #include <cstdint>
 #include <string>
 
@@ -52,9 +54,11 @@ public:
     // Opens the help file at a help context.
     virtual void openHelp(int context) = 0;
 
-    // The scene image was replaced as a whole (PresentWorkImage); the bitmap
-    // stays valid and at its size for as long as the window lives.
-    virtual void sceneChanged(const Bitmap32& scene) = 0;
+    // The scene image was presented anew (PresentWorkImage) and differs from
+    // the last one shown within rows (all of them at the first present); the
+    // bitmap stays valid and at its size for as long as the window lives, and
+    // a window may repaint only those rows.
+    virtual void sceneChanged(const Bitmap32& scene, RowSpan rows) = 0;
 
     // What the scene now shows, in words for a screen reader (UTF-8); called when
     // the text changes, not on every tick. A window without an accessibility

@@ -43,7 +43,7 @@ void HeadlessWindow::setInformationHandler(std::function<void(const std::string&
     m_informationHandler = std::move(handler);
 }
 
-void HeadlessWindow::sceneChanged(const Bitmap32& scene)
+void HeadlessWindow::sceneChanged(const Bitmap32& scene, RowSpan)
 {
     m_scene = &scene;
     ++m_scenePresents;

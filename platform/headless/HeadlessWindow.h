@@ -36,7 +36,7 @@ public:
     void setSoundChecked(bool checked) override { m_soundChecked = checked; }
     void showInformation(const std::string& text) override;
     void openHelp(int context) override { m_helpContexts.push_back(context); }
-    void sceneChanged(const Bitmap32& scene) override;
+    void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void sceneDescribed(const std::string& text) override { m_sceneDescriptions.push_back(text); }
     void closeWindow() override;
 

@@ -423,9 +423,9 @@ void MainWindow::openHelp(int context)
         m_helpOpener(context);
 }
 
-void MainWindow::sceneChanged(const Bitmap32& scene)
+void MainWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 {
-    m_scene->showScene(scene);
+    m_scene->showScene(scene, rows);
 }
 
 void MainWindow::sceneDescribed(const std::string& text)

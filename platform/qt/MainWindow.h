@@ -53,7 +53,7 @@ public:
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
-    void sceneChanged(const Bitmap32& scene) override;
+    void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void sceneDescribed(const std::string& text) override;
     void closeWindow() override;
 

@@ -14,7 +14,7 @@ SceneView::SceneView(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, true);
 }
 
-void SceneView::showScene(const Bitmap32& scene)
+void SceneView::showScene(const Bitmap32& scene, RowSpan rows)
 {
     const auto* bits = reinterpret_cast<const uchar*>(scene.data());
     if (m_image.constBits() != bits || m_image.width() != scene.width()
@@ -22,8 +22,11 @@ void SceneView::showScene(const Bitmap32& scene)
         constexpr int bytesPerPixel = 4;
         m_image = QImage(
             bits, scene.width(), scene.height(), scene.width() * bytesPerPixel, QImage::Format_RGB32);
+        update();
+        return;
     }
-    update();
+    // Only the changed rows are painted again and sent to the display.
+    update(QRect(0, rows.begin, scene.width(), rows.end - rows.begin));
 }
 
 void SceneView::paintEvent(QPaintEvent*)

@@ -4,6 +4,8 @@
 // image wraps the scene's own buffer, which the game keeps alive and at its size
 // for as long as the window lives, so presenting a frame copies nothing.
 
+#include "game/RowSpan.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ class SceneView final : public QWidget {
 public:
     explicit SceneView(QWidget* parent);
 
-    void showScene(const Bitmap32& scene);
+    void showScene(const Bitmap32& scene, RowSpan rows);
     const QImage& image() const { return m_image; }
 
 protected:

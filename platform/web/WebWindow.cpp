@@ -17,8 +17,8 @@ EM_JS(void, kelvaroPageSetTimer, (int on), { Module.kelvaroPage.setTimer(on != 0
 EM_JS(void, kelvaroPageSetSound, (int on), { Module.kelvaroPage.setSound(on != 0); });
 EM_JS(void, kelvaroPageShowInformation, (const char* text),
     { Module.kelvaroPage.showInformation(UTF8ToString(text)); });
-EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height),
-    { Module.kelvaroPage.present(pixels, width, height); });
+EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height, int firstRow, int endRow),
+    { Module.kelvaroPage.present(pixels, width, height, firstRow, endRow); });
 EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
 
 namespace kelvaro {
@@ -97,7 +97,7 @@ void WebWindow::boxClosed()
         sendTile(n);
     sendWord();
     if (m_heldScene != nullptr)
-        sceneChanged(*m_heldScene);
+        sceneChanged(*m_heldScene, RowSpan { 0, m_heldScene->height() });
     m_heldScene = nullptr;
 }
 
@@ -107,13 +107,14 @@ void WebWindow::openHelp(int context)
     applicationObject().showHelp(context);
 }
 
-void WebWindow::sceneChanged(const Bitmap32& scene)
+void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 {
+    // A scene held while a box is open is shown whole when it closes.
     if (m_boxOpen) {
         m_heldScene = &scene;
         return;
     }
-    kelvaroPagePresent(scene.data(), scene.width(), scene.height());
+    kelvaroPagePresent(scene.data(), scene.width(), scene.height(), rows.begin, rows.end);
 }
 
 void WebWindow::closeWindow()

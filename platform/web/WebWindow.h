@@ -43,7 +43,7 @@ public:
 
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
-    void sceneChanged(const Bitmap32& scene) override;
+    void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void closeWindow() override;
 
     // The page closed the box: the held-back state goes to the page.

@@ -505,10 +505,13 @@ void Win32MainWindow::openHelp(int context)
     applicationObject().showHelp(context);
 }
 
-void Win32MainWindow::sceneChanged(const Bitmap32& scene)
+void Win32MainWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 {
+    // Only the changed rows are painted again.
+    const bool sameScene = m_scene == &scene;
     m_scene = &scene;
-    ::InvalidateRect(m_sceneImage, nullptr, FALSE);
+    const RECT changed { 0, rows.begin, scene.width(), rows.end };
+    ::InvalidateRect(m_sceneImage, sameScene ? &changed : nullptr, FALSE);
 }
 
 void Win32MainWindow::sceneDescribed(const std::string& text)

@@ -112,6 +112,66 @@ TEST(SceneComposer, DeferredDrawingGivesThePixelsOfThePlainMaskedDraw)
     expectSame(composer.image(), expected, "at the end");
 }
 
+TEST(SceneComposer, TicksThatChangeOneSpriteGiveThePixelsOfThePlainMaskedDraw)
+{
+    // As the game's ticks do: the scene cleared and the same few sprites drawn
+    // again, one of them moved, turned to another frame, left out or added
+    // back, or nothing changed at all.
+    std::mt19937 random(17);
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 4; ++i)
+        pairs.push_back(randomPair(random, 30 + 11 * i, 60 + 20 * i));
+    std::vector<SpriteRuns> runs;
+    for (const Pair& p : pairs)
+        runs.emplace_back(p.image, p.mask);
+    const std::int32_t width = 100;
+    const std::int32_t height = 90;
+    SceneComposer composer;
+    composer.resize(width, height);
+    Bitmap32 scene(width, height);
+    std::vector<Draw> draws;
+    for (int p = 0; p < 4; ++p)
+        draws.push_back({ 20 * p - 10, 10 * p - 5, p, 0, 30 });
+    std::vector<bool> shown(draws.size(), true);
+    std::uniform_int_distribution<int> change(0, 5);
+    std::uniform_int_distribution<int> which(0, 3);
+    std::uniform_int_distribution<int> step(-12, 12);
+    for (int tick = 0; tick < 200; ++tick) {
+        Draw& d = draws[static_cast<std::size_t>(which(random))];
+        switch (change(random)) {
+        case 0:
+            d.x += step(random);
+            break;
+        case 1:
+            d.y += step(random);
+            break;
+        case 2:
+            d.top = std::uniform_int_distribution<int>(0, pairs[d.pair].image.height() - d.height)(random);
+            break;
+        case 3:
+            shown[static_cast<std::size_t>(d.pair)] = !shown[static_cast<std::size_t>(d.pair)];
+            break;
+        default:
+            break;
+        }
+        composer.fill(W);
+        Bitmap32 expected(width, height);
+        for (const Draw& draw : draws) {
+            if (!shown[static_cast<std::size_t>(draw.pair)])
+                continue;
+            const Pair& pair = pairs[static_cast<std::size_t>(draw.pair)];
+            composer.draw(draw.x, draw.y, runs[static_cast<std::size_t>(draw.pair)], draw.top,
+                pair.mask.width(), draw.height);
+            PlainCompositor::drawMasked(
+                expected, draw.x, draw.y, pair.image, pair.mask, draw.top, pair.mask.width(), draw.height);
+        }
+        composer.present(scene);
+        expectSame(scene, expected, "tick " + std::to_string(tick));
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
 {
     std::mt19937 random(9);
@@ -138,6 +198,44 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
     for (std::int32_t y = 0; y < 10; ++y)
         for (std::int32_t x = 0; x < 20; ++x)
             ASSERT_EQ(small.pixel(x, y), expected.pixel(x, y));
+}
+
+TEST(SceneComposer, APresentReportsTheRowsFromTheFirstToTheLastItChanged)
+{
+    // A sprite of solid black through a black mask: rows 5 to 12 of a white scene.
+    const Pair solid { Bitmap32(10, 8, K), Bitmap32(10, 8, K) };
+    const SpriteRuns runs(solid.image, solid.mask);
+    SceneComposer composer;
+    composer.resize(40, 30);
+    Bitmap32 scene(40, 30);
+    composer.fill(W);
+    composer.draw(3, 5, runs, 0, 10, 8);
+    ASSERT_TRUE(composer.present(scene));
+    EXPECT_EQ(composer.changedRows(), (RowSpan { 5, 13 }));
+
+    struct Case {
+        const char* what;
+        std::int32_t y;
+        RowSpan rows;
+    };
+    // Each case moves the sprite from where the one before left it.
+    const Case cases[] = {
+        { "the same place again", 5, {} },
+        { "two rows down: the two it left and the two it took", 7, { 5, 15 } },
+        { "partly off the bottom edge", 25, { 7, 30 } },
+        { "off the top edge", -4, { 0, 30 } },
+    };
+    for (const Case& c : cases) {
+        composer.fill(W);
+        composer.draw(3, c.y, runs, 0, 10, 8);
+        EXPECT_EQ(composer.present(scene), !c.rows.empty()) << c.what;
+        EXPECT_EQ(composer.changedRows(), c.rows) << c.what;
+    }
+    // A present onto a scene of another size reports the rows it wrote.
+    Bitmap32 other(40, 10, K);
+    composer.fill(W);
+    composer.present(other);
+    EXPECT_EQ(composer.changedRows(), (RowSpan { 0, 10 }));
 }
 
 TEST(SceneComposer, APresentSaysWhetherTheSceneChanged)
@@ -227,9 +325,31 @@ TEST(SpriteRuns, KeepOnlyThePixelsTheirKindNeeds)
         EXPECT_EQ(runs.holes()[row[3].holeAt + x], mask.pixel(120 + x, 0));
         EXPECT_EQ(runs.ink()[row[4].inkAt + x], image.pixel(160 + x, 0));
     }
-    // Image pixels of the copied, blended and ORed runs, mask pixels of the blended one only.
+    // Image pixels of the copied, blended and ORed runs, mask pixels of the
+    // blended one only, and the row's class.
     EXPECT_EQ(runs.bytes(),
-        5 * sizeof(SpriteRuns::Run) + 2 * sizeof(std::uint32_t) + (120 + 40) * sizeof(std::uint32_t));
+        5 * sizeof(SpriteRuns::Run) + 2 * sizeof(std::uint32_t) + (120 + 40) * sizeof(std::uint32_t)
+            + sizeof(std::int32_t));
+}
+
+TEST(SpriteRuns, RowsThatDrawTheSamePixelsShareTheirFirstRowAsClass)
+{
+    // Rows 0, 2 and 4 alike, row 1 another, row 3 as row 1 but for one mask
+    // pixel of a blended stretch, row 5 as row 1 but for one image pixel.
+    Bitmap32 image(8, 6, W);
+    Bitmap32 mask(8, 6, W);
+    for (std::int32_t y = 0; y < 6; ++y)
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const bool odd = y % 2 == 1;
+            image.setPixel(x, y, odd ? 0xFF102030U + static_cast<std::uint32_t>(x) : K);
+            mask.setPixel(x, y, odd ? 0xFF808080U : W);
+        }
+    mask.setPixel(2, 3, 0xFF707070U);
+    image.setPixel(6, 5, 0xFF405060U);
+    const SpriteRuns runs(image, mask);
+    const std::int32_t classes[] = { 0, 1, 0, 3, 0, 5 };
+    for (std::int32_t y = 0; y < 6; ++y)
+        EXPECT_EQ(runs.rowClass(y), classes[y]) << "row " << y;
 }
 
 TEST(SpriteRuns, ShortKeptAndWhiteStretchesAreORedAndShortPlainOnesBlended)

@@ -794,7 +794,7 @@ void MainWindowTest::sceneIsShownPixelForPixel()
     for (int y = 0; y < 337; y += 7)
         for (int x = 0; x < 500; x += 3)
             scene.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>((x * 131 + y * 17) & 0xFFFFFF));
-    f.window.sceneChanged(scene);
+    f.window.sceneChanged(scene, RowSpan { 0, 337 });
     auto* view = f.child<SceneView>(QStringLiteral("imgSpace"));
     // The view wraps the scene's buffer: no copy is made.
     QCOMPARE(view->image().constBits(), reinterpret_cast<const uchar*>(scene.data()));
@@ -806,7 +806,7 @@ void MainWindowTest::sceneIsShownPixelForPixel()
 
     // A later frame drawn into the same buffer shows once presented again.
     scene.setPixel(499, 336, 0xFFFF0000U);
-    f.window.sceneChanged(scene);
+    f.window.sceneChanged(scene, RowSpan { 336, 337 });
     QCOMPARE(grabbed(view).pixel(499, 336), 0xFFFF0000U);
 }
 

@@ -166,19 +166,22 @@
     }
 
     // The game's scene, 0xFFRRGGBB words, into the canvas's RGBA bytes.
-    present(pixels, width, height) {
+    // Rows [firstRow, endRow) of the scene differ from the last one shown;
+    // only they are converted and drawn, unless the canvas image is new.
+    present(pixels, width, height, firstRow, endRow) {
       if (!this.image || this.image.width !== width || this.image.height !== height) {
         this.image = this.context2d.createImageData(width, height);
         this.image32 = new Uint32Array(this.image.data.buffer);
+        firstRow = 0;
+        endRow = height;
       }
-      const count = width * height;
-      const source = new Uint32Array(this.game.HEAPU8.buffer, pixels, count);
+      const source = new Uint32Array(this.game.HEAPU8.buffer, pixels, width * height);
       const out = this.image32;
-      for (let i = 0; i < count; ++i) {
+      for (let i = firstRow * width, end = endRow * width; i < end; ++i) {
         const p = source[i];
         out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
       }
-      this.context2d.putImageData(this.image, 0, 0);
+      this.context2d.putImageData(this.image, 0, 0, 0, firstRow, width, endRow - firstRow);
       // How many scenes have been presented, and when the first two were (the
       // start's and the first tick's), for the page test and the benchmark.
       this.presented = (this.presented || 0) + 1;
