@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/SceneComposer.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"
@@ -140,6 +141,35 @@ void BM_ComposeTick(benchmark::State& state)
         static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(w.form.pictures())));
 }
 BENCHMARK(BM_ComposeTick);
+
+// The start-of-game scene composed whole: the same draws through a composer of
+// its own, presented in turn onto two scene bitmaps, so that no present knows
+// what its bitmap holds and every row is composed and compared. A tick of the
+// game comes to this when every row's drawing changes (BM_ComposeTick changes
+// only the wizard's rows); the rows that differ are then written besides, at
+// most a memcpy of the scene.
+void BM_ComposeWholeScene(benchmark::State& state)
+{
+    const ScenePictures pictures(programModule());
+    SceneComposer composer;
+    composer.resize(scene::sceneWidth, scene::sceneHeight);
+    Bitmap32 scenes[2] = { Bitmap32(scene::sceneWidth, scene::sceneHeight),
+        Bitmap32(scene::sceneWidth, scene::sceneHeight) };
+    const std::vector<Sprite> sprites = startSprites(pictures);
+    int next = 0;
+    for (auto _ : state) {
+        composer.fill(Bitmap32::white);
+        for (const Sprite& s : sprites)
+            composer.draw(s.x, s.y, pictures.runsFor(pictures[s.image], pictures[s.mask]), s.top,
+                pictures[s.mask].width(), s.height);
+        composer.present(scenes[next]);
+        benchmark::DoNotOptimize(scenes[next].data());
+        benchmark::ClobberMemory();
+        next = 1 - next;
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sceneAndSpriteBytes(pictures)));
+}
+BENCHMARK(BM_ComposeWholeScene);
 
 // A tick of an idle game: the same scene as the last one.
 void BM_IdleTick(benchmark::State& state)
