@@ -1,9 +1,10 @@
 #!/bin/bash
 # Runs a command with DISPLAY set to a private Xvfb display, made for this run
-# and ended afterwards: Wine makes windows only where it has a display to put
-# them on. The command's exit status is the script's.
+# and ended afterwards, for tests that need a real X server (Wine, for one,
+# makes windows only where it has a display). The command's exit status is
+# the script's.
 #
-#   tests/win32/on-private-display.sh COMMAND [ARGUMENTS...]
+#   tests/support/on-private-display.sh COMMAND [ARGUMENTS...]
 set -u
 scratch=$(mktemp -d)
 xvfb=""
