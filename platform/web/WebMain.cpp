@@ -46,6 +46,24 @@ Program& program()
     return p;
 }
 
+// What the script asks of a control's rectangle: 0 left, 1 top, 2 width,
+// 3 height; any other number is answered by the caller (otherwise).
+int rectPart(const WindowLayout::Rect& r, int what, int otherwise)
+{
+    switch (what) {
+    case 0:
+        return r.left;
+    case 1:
+        return r.top;
+    case 2:
+        return r.width;
+    case 3:
+        return r.height;
+    default:
+        return otherwise;
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -140,60 +158,30 @@ EMSCRIPTEN_KEEPALIVE int kelvaro_last_tile()
     return WindowLayout::lastTile;
 }
 
-// What the script needs of tile n: 0 left, 1 top, 2 width, 3 height, 4 its letter.
+// What the script needs of tile n: its rectangle's parts, and 4 its letter.
 EMSCRIPTEN_KEEPALIVE int kelvaro_tile_layout(int n, int what)
 {
-    const WindowLayout::Rect r = WindowLayout::tile(n);
-    switch (what) {
-    case 0:
-        return r.left;
-    case 1:
-        return r.top;
-    case 2:
-        return r.width;
-    case 3:
-        return r.height;
-    default:
-        return static_cast<int>(scene::tileLetter(n));
-    }
+    return rectPart(WindowLayout::tile(n), what, static_cast<int>(scene::tileLetter(n)));
 }
 
 // What the script needs of the window's other controls, by number: 0 the
-// client area, 1 pnlLeft, 2 lblWord, 3 imgSpace, 4 btnExit; what as for a tile
-// (0 left, 1 top, 2 width, 3 height), and 4 the font's character height in
-// pixels (the window's font where the control has none of its own).
+// client area, 1 pnlLeft, 2 lblWord, 3 imgSpace, 4 btnExit; their rectangles'
+// parts as for a tile, and 4 the font's character height in pixels (the
+// window's font where the control has none of its own).
 EMSCRIPTEN_KEEPALIVE int kelvaro_control_layout(int control, int what)
 {
-    WindowLayout::Rect r { 0, 0, WindowLayout::clientWidth, WindowLayout::clientHeight };
-    int fontPixels = WindowLayout::windowFontPixels;
     switch (control) {
     case 1:
-        r = WindowLayout::pnlLeft;
-        break;
+        return rectPart(WindowLayout::pnlLeft, what, WindowLayout::windowFontPixels);
     case 2:
-        r = WindowLayout::lblWord;
-        fontPixels = WindowLayout::wordFontPixels;
-        break;
+        return rectPart(WindowLayout::lblWord, what, WindowLayout::wordFontPixels);
     case 3:
-        r = WindowLayout::imgSpace;
-        break;
+        return rectPart(WindowLayout::imgSpace, what, WindowLayout::windowFontPixels);
     case 4:
-        r = WindowLayout::btnExit;
-        break;
+        return rectPart(WindowLayout::btnExit, what, WindowLayout::windowFontPixels);
     default:
-        break;
-    }
-    switch (what) {
-    case 0:
-        return r.left;
-    case 1:
-        return r.top;
-    case 2:
-        return r.width;
-    case 3:
-        return r.height;
-    default:
-        return fontPixels;
+        return rectPart({ 0, 0, WindowLayout::clientWidth, WindowLayout::clientHeight }, what,
+            WindowLayout::windowFontPixels);
     }
 }
 
