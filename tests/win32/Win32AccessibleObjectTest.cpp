@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32AccessibleObject.h"
+#include "tests/win32/ChildVariant.h"
 #include "tests/win32/ComApartment.h"
 
 #include <memory>
@@ -15,16 +16,9 @@
 namespace kelvaro {
 namespace {
 
-using Microsoft::WRL::ComPtr;
+using testing_support::childVariant;
 
-VARIANT child(long id = CHILDID_SELF)
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
+using Microsoft::WRL::ComPtr;
 
 // The text of a BSTR answer, freed; with the answer's result.
 struct Text {
@@ -45,24 +39,24 @@ template <class Ask> Text text(Ask ask)
 
 Text nameOf(IAccessible& object, long id = CHILDID_SELF)
 {
-    return text([&](BSTR* out) { return object.get_accName(child(id), out); });
+    return text([&](BSTR* out) { return object.get_accName(childVariant(id), out); });
 }
 
 Text descriptionOf(IAccessible& object, long id = CHILDID_SELF)
 {
-    return text([&](BSTR* out) { return object.get_accDescription(child(id), out); });
+    return text([&](BSTR* out) { return object.get_accDescription(childVariant(id), out); });
 }
 
 Text actionOf(IAccessible& object, long id = CHILDID_SELF)
 {
-    return text([&](BSTR* out) { return object.get_accDefaultAction(child(id), out); });
+    return text([&](BSTR* out) { return object.get_accDefaultAction(childVariant(id), out); });
 }
 
 long numberOf(HRESULT (STDMETHODCALLTYPE IAccessible::*ask)(VARIANT, VARIANT*), IAccessible& object)
 {
     VARIANT answer;
     ::VariantInit(&answer);
-    EXPECT_EQ((object.*ask)(child(), &answer), S_OK);
+    EXPECT_EQ((object.*ask)(childVariant(), &answer), S_OK);
     EXPECT_EQ(answer.vt, VT_I4);
     return answer.lVal;
 }
@@ -135,7 +129,7 @@ TEST_F(AccessibleObject, AnswersFromItsFactsAskedAfreshEachTime)
     EXPECT_EQ(
         numberOf(&IAccessible::get_accState, *object.Get()) & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
 
-    EXPECT_EQ(object->accDoDefaultAction(child()), S_OK);
+    EXPECT_EQ(object->accDoDefaultAction(childVariant()), S_OK);
     EXPECT_EQ(presses, 1);
 }
 
@@ -147,9 +141,10 @@ TEST_F(AccessibleObject, LeavesWhatItsFactsDoNotSayToTheStandardObject)
     EXPECT_EQ(numberOf(&IAccessible::get_accRole, *object.Get()),
         numberOf(&IAccessible::get_accRole, *system.Get()));
     long left = 0, top = 0, width = 0, height = 0;
-    ASSERT_EQ(object->accLocation(&left, &top, &width, &height, child()), S_OK);
+    ASSERT_EQ(object->accLocation(&left, &top, &width, &height, childVariant()), S_OK);
     long systemLeft = 0, systemTop = 0, systemWidth = 0, systemHeight = 0;
-    ASSERT_EQ(system->accLocation(&systemLeft, &systemTop, &systemWidth, &systemHeight, child()), S_OK);
+    ASSERT_EQ(
+        system->accLocation(&systemLeft, &systemTop, &systemWidth, &systemHeight, childVariant()), S_OK);
     EXPECT_EQ(std::make_tuple(left, top, width, height),
         std::make_tuple(systemLeft, systemTop, systemWidth, systemHeight));
     EXPECT_EQ(std::make_tuple(width, height), std::make_tuple(30L, 40L));
@@ -177,9 +172,9 @@ TEST_F(AccessibleObject, HasNoChildrenToAskAbout)
     EXPECT_EQ(actionOf(*object.Get(), 1).result, E_INVALIDARG);
     VARIANT answer;
     ::VariantInit(&answer);
-    EXPECT_EQ(object->get_accRole(child(1), &answer), E_INVALIDARG);
-    EXPECT_EQ(object->get_accState(child(1), &answer), E_INVALIDARG);
-    EXPECT_EQ(object->accDoDefaultAction(child(1)), E_INVALIDARG);
+    EXPECT_EQ(object->get_accRole(childVariant(1), &answer), E_INVALIDARG);
+    EXPECT_EQ(object->get_accState(childVariant(1), &answer), E_INVALIDARG);
+    EXPECT_EQ(object->accDoDefaultAction(childVariant(1)), E_INVALIDARG);
     EXPECT_EQ(presses, 0);
 }
 
@@ -194,10 +189,10 @@ TEST_F(AccessibleObject, OffersNoActionWhileItsWindowTakesNone)
     const Text none = actionOf(*object.Get());
     EXPECT_EQ(none.result, S_FALSE);
     EXPECT_TRUE(none.null);
-    EXPECT_EQ(object->accDoDefaultAction(child()), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(object->accDoDefaultAction(childVariant()), DISP_E_MEMBERNOTFOUND);
     EXPECT_EQ(presses, 0);
     *takes = true;
-    EXPECT_EQ(object->accDoDefaultAction(child()), S_OK);
+    EXPECT_EQ(object->accDoDefaultAction(childVariant()), S_OK);
     EXPECT_EQ(presses, 1);
 }
 
@@ -278,16 +273,16 @@ TEST_F(AccessibleObject, AnswersThatItHasGoneOnceDisconnected)
     EXPECT_EQ(actionOf(*object.Get()).result, CO_E_OBJNOTCONNECTED);
     VARIANT answer;
     ::VariantInit(&answer);
-    EXPECT_EQ(object->get_accRole(child(), &answer), CO_E_OBJNOTCONNECTED);
-    EXPECT_EQ(object->get_accState(child(), &answer), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(object->get_accRole(childVariant(), &answer), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(object->get_accState(childVariant(), &answer), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(answer.vt, VT_EMPTY);
-    EXPECT_EQ(object->accDoDefaultAction(child()), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(object->accDoDefaultAction(childVariant()), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(presses, 0);
     IDispatch* parent = reinterpret_cast<IDispatch*>(1);
     EXPECT_EQ(object->get_accParent(&parent), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(parent, nullptr);
     long left = 1, top = 1, width = 1, height = 1;
-    EXPECT_EQ(object->accLocation(&left, &top, &width, &height, child()), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(object->accLocation(&left, &top, &width, &height, childVariant()), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(std::make_tuple(left, top, width, height), std::make_tuple(0L, 0L, 0L, 0L));
     HWND window = m_window;
     EXPECT_EQ(object->GetWindow(&window), CO_E_OBJNOTCONNECTED);

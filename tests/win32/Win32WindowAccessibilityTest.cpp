@@ -7,6 +7,7 @@
 #include "game/SceneConstants.h"
 #include "platform/win32/MenuIds.h"
 #include "platform/win32/Win32MainWindow.h"
+#include "tests/win32/ChildVariant.h"
 #include "tests/win32/ComApartment.h"
 
 #include <functional>
@@ -18,6 +19,8 @@
 
 namespace kelvaro {
 namespace {
+
+using testing_support::childVariant;
 
 using Microsoft::WRL::ComPtr;
 
@@ -49,15 +52,6 @@ public:
     std::function<void()> onNew;
 };
 
-VARIANT self()
-{
-    VARIANT v;
-    ::VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = CHILDID_SELF;
-    return v;
-}
-
 std::wstring taken(HRESULT result, BSTR text)
 {
     std::wstring out = SUCCEEDED(result) && text != nullptr ? std::wstring(text, ::SysStringLen(text)) : L"";
@@ -72,33 +66,33 @@ struct Part {
     std::wstring name() const
     {
         BSTR text = nullptr;
-        const HRESULT result = object->get_accName(self(), &text);
+        const HRESULT result = object->get_accName(childVariant(), &text);
         return taken(result, text);
     }
     std::wstring description() const
     {
         BSTR text = nullptr;
-        const HRESULT result = object->get_accDescription(self(), &text);
+        const HRESULT result = object->get_accDescription(childVariant(), &text);
         return taken(result, text);
     }
     std::wstring action() const
     {
         BSTR text = nullptr;
-        const HRESULT result = object->get_accDefaultAction(self(), &text);
+        const HRESULT result = object->get_accDefaultAction(childVariant(), &text);
         return taken(result, text);
     }
     long role() const
     {
         VARIANT answer;
         ::VariantInit(&answer);
-        object->get_accRole(self(), &answer);
+        object->get_accRole(childVariant(), &answer);
         return answer.vt == VT_I4 ? answer.lVal : 0;
     }
     long state() const
     {
         VARIANT answer;
         ::VariantInit(&answer);
-        object->get_accState(self(), &answer);
+        object->get_accState(childVariant(), &answer);
         return answer.vt == VT_I4 ? answer.lVal : 0;
     }
 };
@@ -225,7 +219,7 @@ TEST_F(WindowAccessibility, TilesAreDescribedByTheirState)
     EXPECT_EQ(disabled.state() & STATE_SYSTEM_UNAVAILABLE, STATE_SYSTEM_UNAVAILABLE);
     EXPECT_EQ(tile(L'C').state() & STATE_SYSTEM_UNAVAILABLE, 0);
     EXPECT_EQ(disabled.action(), L"");
-    EXPECT_EQ(disabled.object->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(disabled.object->accDoDefaultAction(childVariant()), DISP_E_MEMBERNOTFOUND);
     runMessages();
     EXPECT_TRUE(m_events.clicks.empty());
 }
@@ -234,7 +228,7 @@ TEST_F(WindowAccessibility, APressIsTheTilesClickOnceTheLoopRuns)
 {
     startGame(U"_ a _ ");
     const Part q = tile(L'Q');
-    EXPECT_EQ(q.object->accDoDefaultAction(self()), S_OK);
+    EXPECT_EQ(q.object->accDoDefaultAction(childVariant()), S_OK);
     // The question is answered before the game hears of it.
     EXPECT_TRUE(m_events.clicks.empty());
     runMessages();
@@ -246,12 +240,12 @@ TEST_F(WindowAccessibility, ATileHeldByABoxTakesNoPress)
     startGame(U"_ a _ ");
     const Part q = tile(L'Q');
     // Pressed just before a modal box disabled the window: dropped, as a click is.
-    EXPECT_EQ(q.object->accDoDefaultAction(self()), S_OK);
+    EXPECT_EQ(q.object->accDoDefaultAction(childVariant()), S_OK);
     ::EnableWindow(mainWindow(), FALSE);
     runMessages();
     EXPECT_TRUE(m_events.clicks.empty());
     EXPECT_EQ(q.action(), L"");
-    EXPECT_EQ(q.object->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND);
+    EXPECT_EQ(q.object->accDoDefaultAction(childVariant()), DISP_E_MEMBERNOTFOUND);
     ::EnableWindow(mainWindow(), TRUE);
     EXPECT_EQ(q.action(), L"Press");
 }
@@ -273,7 +267,7 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
     const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE,
         nullptr, hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
-    ASSERT_EQ(a.object->accDoDefaultAction(self()), S_OK);
+    ASSERT_EQ(a.object->accDoDefaultAction(childVariant()), S_OK);
     // Out-of-context events come through the message loop as well, when the
     // system has passed them on: the loop runs until the two are in, and a
     // while longer for any that should not come.
@@ -308,10 +302,10 @@ TEST_F(WindowAccessibility, ObjectsOutliveTheirWindowAndSaySo)
     runMessages();
     ASSERT_EQ(::IsWindow(q.window), FALSE);
     BSTR text = nullptr;
-    EXPECT_EQ(q.object->get_accName(self(), &text), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(q.object->get_accName(childVariant(), &text), CO_E_OBJNOTCONNECTED);
     EXPECT_EQ(text, nullptr);
-    EXPECT_EQ(q.object->accDoDefaultAction(self()), CO_E_OBJNOTCONNECTED);
-    EXPECT_EQ(scene.object->get_accDescription(self(), &text), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(q.object->accDoDefaultAction(childVariant()), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(scene.object->get_accDescription(childVariant(), &text), CO_E_OBJNOTCONNECTED);
     // The window let its reference go: the reader's is the last one.
     EXPECT_EQ(q.object->AddRef(), 2U);
     EXPECT_EQ(q.object->Release(), 1U);
