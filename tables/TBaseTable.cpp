@@ -275,7 +275,7 @@ void TBaseTable::SetCount(std::int32_t n)
     if (!m_static || !TableBusy)
         m_liveCount += n - m_count;
     m_count = n;
-    m_highWater = m_keepCapacity ? std::max(m_highWater, n) : n;
+    noteHighWater(n);
 }
 
 void TBaseTable::relayStride(std::int32_t newStride)
@@ -369,7 +369,7 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
             copyItem(ItemPtr(index), item);
             m_count += 1;
             m_liveCount += 1;
-            m_highWater = m_keepCapacity ? std::max(m_highWater, m_count) : m_count;
+            noteHighWater(m_count);
             m_modified = true;
             return;
         }

@@ -25,6 +25,7 @@
 #include "tables/MemoryRoutines.h"
 #include "tables/TStored.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace kelvaro {
@@ -150,6 +151,9 @@ private:
     // Makes the capacity capacity slots, re-allocating when the allocation
     // rule asks for it. Raises EOutOfMemory and changes nothing on failure.
     void resizeBlock(std::int64_t capacity, bool bitmapFirst);
+    // The high water after the count became n: n, or the larger of the two
+    // while the table keeps its capacity.
+    void noteHighWater(std::int32_t n) { m_highWater = m_keepCapacity ? std::max(m_highWater, n) : n; }
     // SetCount's resizing, out of its way: resizeBlock, raising ETableExpand.
     void changeCapacity(std::int64_t capacity);
     static std::size_t bitmapBytes(std::int64_t slots) { return static_cast<std::size_t>((slots + 7) / 8); }
