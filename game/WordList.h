@@ -2,12 +2,15 @@
 
 // The list of Magic Words: the built-in list, or the lines of "wlist.txt".
 //
-// Text is decoded as UTF-8 where the whole input is valid UTF-8, else as
-// Windows-1252; one entry is one line, one character one Unicode code point.
+// Text that starts with a UTF-16 byte-order mark (FF FE or FE FF, what Windows
+// editors save as "Unicode") is decoded as UTF-16 of that byte order. Other
+// text is decoded as UTF-8 where the whole input is valid UTF-8, else as
+// Windows-1252. One entry is one line, one character one Unicode code point.
 // Entries are kept whole, however wide. The entries share one UTF-8 buffer with
 // a 32-bit offset per line. A file is read in pieces of a fixed size straight
-// into that buffer, so reading costs the text itself, one offset per line and
-// one piece; a Windows-1252 file is decoded once more at the end.
+// into that buffer (UTF-16 decoded on the way), so reading costs the text
+// itself, one offset per line and one piece; a Windows-1252 file is decoded
+// once more at the end.
 
 #include <cstddef>
 #include <cstdint>
