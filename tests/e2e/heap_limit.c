@@ -18,6 +18,11 @@
 // unhindered, so that where the failure lands depends on the program's own
 // order of work alone and not on the threads' timing.
 //
+// KELVARO_HEAP_COUNT_FILE=PATH: on SIGUSR1 the number of allocations the
+// refused thread has asked for since the limit was armed is written to PATH,
+// so that a test can learn how many allocation points a stretch of the
+// program's work has (run it once with a limit it never reaches).
+//
 // Every block is counted by its usable size, which stays the block's own from
 // its allocation to its release. The count is signed: the dynamic loader's
 // few blocks from before this library took over are freed uncounted.
@@ -28,11 +33,13 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdatomic.h>
 #include <stdbool.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 // glibc's own entry points: calling them avoids looking the real allocator up
 // with dlsym, which itself allocates.
@@ -48,6 +55,8 @@ static atomic_long allowance;
 // The ceiling once the heap is full; 0 until then.
 static atomic_llong ceiling;
 static pthread_t refusedThread;
+// Allocations the refused thread asked for since the limit was armed.
+static atomic_long requests;
 
 // Counts a block that has been allocated; gives it back and fails when the
 // heap is full and the block would pass the ceiling.
@@ -59,6 +68,7 @@ static void* admit(void* block)
     const long long now = atomic_fetch_add(&live, size) + size;
     if (!atomic_load(&armed) || !pthread_equal(pthread_self(), refusedThread))
         return block;
+    atomic_fetch_add(&requests, 1);
     long long top = atomic_load(&ceiling);
     if (top == 0) {
         if (atomic_fetch_sub(&allowance, 1) > 0)
@@ -164,11 +174,37 @@ static void lookUp(void* function, const char* symbol)
     memcpy(function, &found, sizeof found);
 }
 
+// Writes the count of requests to the file KELVARO_HEAP_COUNT_FILE names,
+// with nothing but calls that are safe in a signal handler.
+static void writeCount(int signal)
+{
+    (void)signal;
+    const char* path = getenv("KELVARO_HEAP_COUNT_FILE");
+    if (path == NULL)
+        return;
+    char digits[32];
+    int at = (int)sizeof digits;
+    long n = atomic_load(&requests);
+    digits[--at] = '\n';
+    do {
+        digits[--at] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    const int fd = realOpen(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    if (write(fd, digits + at, sizeof digits - (size_t)at) < 0) {
+    }
+    close(fd);
+}
+
 __attribute__((constructor)) static void lookUpRealFunctions(void)
 {
     lookUp(&realMainWindow, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
     lookUp(&realOpen, "open");
     lookUp(&realOpen64, "open64");
+    if (getenv("KELVARO_HEAP_COUNT_FILE") != NULL)
+        signal(SIGUSR1, writeCount);
 }
 
 // The window's trigger: QMainWindow's constructor (the base-object one, which a
