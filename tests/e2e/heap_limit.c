@@ -18,6 +18,11 @@
 // unhindered, so that where the failure lands depends on the program's own
 // order of work alone and not on the threads' timing.
 //
+// KELVARO_HEAP_FULL_ON_SIGNAL=1: the count of K starts instead when the
+// program receives SIGUSR2, and it is the program's main thread (the
+// user-interface thread) that the limit then refuses: a test arms it during
+// play, just before a guess, say.
+//
 // KELVARO_HEAP_COUNT_FILE=PATH: on SIGUSR1 the number of allocations the
 // refused thread has asked for since the limit was armed is written to PATH,
 // so that a test can learn how many allocation points a stretch of the
@@ -142,20 +147,40 @@ int posix_memalign(void** result, size_t alignment, size_t size)
     return 0;
 }
 
-static void arm(void)
+static pthread_t mainThread;
+
+static void armFor(pthread_t thread)
 {
     const char* text = getenv("KELVARO_HEAP_FULL_AFTER");
     if (text == NULL || text[0] == '\0' || atomic_load(&armed))
         return;
     atomic_store(&allowance, strtol(text, NULL, 10));
-    refusedThread = pthread_self();
+    refusedThread = thread;
     atomic_store(&armed, true);
+}
+
+static void arm(void)
+{
+    armFor(pthread_self());
+}
+
+// SIGUSR2 may reach any of the program's threads; the limit is for the main one.
+static void armOnSignal(int signal)
+{
+    (void)signal;
+    armFor(mainThread);
 }
 
 static bool armsOnOpen(void)
 {
     const char* name = getenv("KELVARO_HEAP_FULL_ON_OPEN");
     return name != NULL && name[0] != '\0';
+}
+
+static bool armsOnSignal(void)
+{
+    const char* text = getenv("KELVARO_HEAP_FULL_ON_SIGNAL");
+    return text != NULL && text[0] != '\0';
 }
 
 // The real functions behind the triggers, looked up once as the library is
@@ -205,13 +230,17 @@ __attribute__((constructor)) static void lookUpRealFunctions(void)
     lookUp(&realOpen64, "open64");
     if (getenv("KELVARO_HEAP_COUNT_FILE") != NULL)
         signal(SIGUSR1, writeCount);
+    // The library is loaded, and its constructor run, on the main thread.
+    mainThread = pthread_self();
+    if (armsOnSignal())
+        signal(SIGUSR2, armOnSignal);
 }
 
 // The window's trigger: QMainWindow's constructor (the base-object one, which a
 // derived window's constructor calls).
 void _ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void* self, void* parent, int flags)
 {
-    if (!armsOnOpen())
+    if (!armsOnOpen() && !armsOnSignal())
         arm();
     realMainWindow(self, parent, flags);
 }
