@@ -4,11 +4,13 @@ importing only the system's DLLs), Kelvaro.HLP, a readme and the licence
 notices (the game's MIT licence and the notices of the winpthreads library
 linked into it) in one folder; the program carries version information
 (product, version, copyright, description) and a manifest that names the
-supported Windows versions and makes it DPI-aware per monitor; the build
-folder keeps a linker map and the unstripped program, which turn a code
+supported Windows versions and makes it DPI-aware per monitor, all read
+through the system's own calls as the shell and the loader read them; the
+build folder keeps a linker map and the unstripped program, which turn a code
 address into a function and a line; unpacked alone into a fresh folder and
 started in a fresh Wine prefix, the program opens its window titled
-"Kelvaro", takes a guess, and its Exit button ends it with exit status 0."""
+"Kelvaro", which the system reports as DPI-aware per monitor, takes a guess,
+and its Exit button ends it with exit status 0."""
 
 import glob
 import os
@@ -18,8 +20,6 @@ import sys
 import xml.etree.ElementTree as ElementTree
 import zipfile
 
-import pefile
-
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, RED, SOURCE_DIR, check, run, wait_until  # noqa: E402
@@ -27,7 +27,9 @@ from test_win32_imports import OBJDUMP, import_problem  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
 BUILT_PROGRAM = os.environ.get("KELVARO_PROGRAM", "")
-NM = os.environ.get("KELVARO_NM", "")
+PROBE = os.environ.get("KELVARO_PROGRAM_INFO_PROBE", "")
+# GetAwarenessFromDpiAwarenessContext's answer for a window aware of each monitor's DPI.
+DPI_AWARENESS_PER_MONITOR_AWARE = "2"
 FILES = ("kelvaro.exe", "Kelvaro.HLP", "README.txt", "LICENSE.txt", "LICENSE-winpthreads.txt")
 # The manifest's identifiers of Windows 7, 8, 8.1 and 10 (11 shares 10's).
 SUPPORTED_OS = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
@@ -96,42 +98,49 @@ def check_documents(folder, version):
     check("tests_pthread" not in notice, "LICENSE-winpthreads.txt names the library's test suite, which is not linked")
 
 
-def check_version_information(program, version):
-    """What Properties > Details shows: the fixed version and the strings."""
-    image = pefile.PE(program)
-    check(hasattr(image, "VS_FIXEDFILEINFO"), "kelvaro.exe carries no version information")
-    fixed = image.VS_FIXEDFILEINFO[0]
-    numbers = (fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF, fixed.FileVersionLS >> 16,
-               fixed.FileVersionLS & 0xFFFF)
-    check(".".join(map(str, numbers)) == f"{version}.0", f"the file version is {numbers}, not {version}")
-    check((fixed.ProductVersionMS, fixed.ProductVersionLS) == (fixed.FileVersionMS, fixed.FileVersionLS),
-          "the product version is not the file version")
-    strings = {}
-    for info in image.FileInfo[0]:
-        for table in getattr(info, "StringTable", []):
-            strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
-    expected = {"ProductName": "Kelvaro", "ProductVersion": version, "FileVersion": version,
+class SystemProbe:
+    """tests/e2e_win32/ProgramInfoProbe.cpp, run under Wine in the prefix
+    (and so the wineserver) of the program it asks about."""
+
+    def __init__(self, session, prefix):
+        check(os.path.isfile(PROBE), f"the probe {PROBE!r} has not been built")
+        self.session = session
+        self.env = dict(session.env, KELVARO_WINEPREFIX=prefix)
+
+    def ask(self, *args):
+        result = subprocess.run(["bash", WINE_RUN, PROBE, *args], env=self.env, capture_output=True,
+                                timeout=120)
+        check(result.returncode == 0,
+              f"the probe's {args[0]} failed ({result.returncode}): {result.stderr.decode(errors='replace')}")
+        return result.stdout.decode("utf-8")
+
+
+def windows_path(path):
+    """The path through Wine's drive Z:, the Unix root."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def check_version_information(probe, program, version):
+    """What Properties > Details shows, as GetFileVersionInfo and
+    VerQueryValue give it: the fixed version and the strings."""
+    lines = probe.ask("version", windows_path(program)).splitlines()
+    fields = dict(line.split("=", 1) for line in lines if "=" in line)
+    expected = {"fixed FileVersion": f"{version}.0", "fixed ProductVersion": f"{version}.0",
+                "ProductName": "Kelvaro", "ProductVersion": version, "FileVersion": version,
                 "OriginalFilename": "kelvaro.exe"}
     for key, value in expected.items():
-        check(strings.get(key) == value, f"the version information's {key} is {strings.get(key)!r}, not {value!r}")
-    check(re.match(r"Copyright \(c\) 20\d\d The Kelvaro developers", strings.get("LegalCopyright", "")),
-          f"the version information's copyright is {strings.get('LegalCopyright')!r}")
-    check("word-guessing game" in strings.get("FileDescription", ""),
-          f"the version information's description is {strings.get('FileDescription')!r}")
-    print(f"version information: {strings}")
-    return image
+        check(fields.get(key) == value, f"the version information's {key} is {fields.get(key)!r}, not {value!r}")
+    check(re.match(r"Copyright \(c\) 20\d\d The Kelvaro developers", fields.get("LegalCopyright", "")),
+          f"the version information's copyright is {fields.get('LegalCopyright')!r}")
+    check("word-guessing game" in fields.get("FileDescription", ""),
+          f"the version information's description is {fields.get('FileDescription')!r}")
+    print(f"version information: {fields}")
 
 
-def check_manifest(image):
-    """Resource 1 of type RT_MANIFEST: the Windows versions, per-monitor DPI
-    awareness, the player's own rights."""
-    manifests = [entry for entry in image.DIRECTORY_ENTRY_RESOURCE.entries
-                 if entry.id == pefile.RESOURCE_TYPE["RT_MANIFEST"]]
-    check(len(manifests) == 1 and [e.id for e in manifests[0].directory.entries] == [1],
-          "kelvaro.exe has no application manifest as its resource 1")
-    data = manifests[0].directory.entries[0].directory.entries[0].data.struct
-    text = image.get_data(data.OffsetToData, data.Size)
-    root = ElementTree.fromstring(text)
+def check_manifest(probe, program):
+    """The manifest the loader reads (resource 1 of type RT_MANIFEST): the
+    Windows versions, per-monitor DPI awareness, the player's own rights."""
+    root = ElementTree.fromstring(probe.ask("manifest", windows_path(program)))
 
     def all_named(tag):
         return [e for e in root.iter() if e.tag.rsplit("}", 1)[-1] == tag]
@@ -188,14 +197,26 @@ def body(session):
     check("HAS_SYMS" not in header, "the zip's kelvaro.exe is not stripped")
     version = re.match(r"Kelvaro-(\d+\.\d+\.\d+)-win32\.zip$", os.path.basename(archive)).group(1)
     check_documents(os.path.dirname(program), version)
-    check_manifest(check_version_information(program, version))
     check_symbols(version)
 
     session.start_x()
-    # Started from the session's folder; wine-run.sh gives it a new prefix.
-    game = session.start_game(program, wrap=["bash", WINE_RUN])
+    # A fresh prefix, shared by the program and the probe that asks the
+    # system about it; it is ended after everything that runs in it.
+    prefix = session.path("wineprefix")
+    os.makedirs(prefix)
+    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
+    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    probe = SystemProbe(session, prefix)
+    check_version_information(probe, program, version)
+    check_manifest(probe, program)
+
+    # Started from the session's folder.
+    game = session.start_game(program, wrap=["bash", WINE_RUN], env_extra={"KELVARO_WINEPREFIX": prefix})
     title = session.xdotool("getwindowname", game.window).strip()
     check(title == "Kelvaro", f"the window is titled {title!r}")
+    awareness = probe.ask("dpi", "Kelvaro").strip()
+    check(awareness == DPI_AWARENESS_PER_MONITOR_AWARE,
+          f"the system reports the window's DPI awareness as {awareness}, not per monitor")
     game.wait_for_tile(GUESS, BLACK, timeout=60)
     # The built-in word decides which colour the guess turns its tile.
     game.click_tile(GUESS)
