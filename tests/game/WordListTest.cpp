@@ -465,6 +465,51 @@ TEST_F(WordFileTest, AFileOverTheLimitIsRefusedWithItsNameAndTheLimitWithoutBein
     }
 }
 
+TEST_F(WordFileTest, AFileOfEmptyLinesUpToTheLimitStaysWithinItsFigure)
+{
+    // The costliest file under the limit: every byte a line break.
+    const auto file = write(std::string(WordList::maxFileBytes, '\n'));
+    WordList list;
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
+    EXPECT_EQ(list.count(), WordList::maxFileBytes);
+    EXPECT_EQ(list.entryUtf8(0), "");
+    EXPECT_EQ(list.entryUtf8(WordList::maxFileBytes - 1), "");
+    // The header's own figure: no more than 64 MiB at the peak.
+    EXPECT_LT(peak, 64LL << 20);
+    // In fact the text (one byte a line) and a small index, and one piece.
+    EXPECT_LT(peak, static_cast<long long>(WordList::maxFileBytes) + (4LL << 20));
+}
+
+TEST(WordList, EveryEntryOfALongListIsFoundWhateverItsLineBreak)
+{
+    // Lines of every length from empty to long, with every kind of break, so
+    // that entries fall on both sides of every boundary of the list's index.
+    std::string text;
+    std::vector<std::string> expected;
+    const char* const breaks[] = { "\n", "\r\n", "\r" };
+    std::string_view lastBreak;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        std::string word;
+        for (std::size_t k = 0; k < (i * 7) % 23; ++k)
+            word.push_back(static_cast<char>('a' + (i + k) % 26));
+        // An empty line after a lone CR ends with a CR too, so that the two
+        // breaks do not make one CR LF.
+        const std::string_view lineBreak = word.empty() && lastBreak == "\r" ? "\r" : breaks[(i / 3) % 3];
+        expected.push_back(word);
+        text += word;
+        text += lineBreak;
+        lastBreak = lineBreak;
+    }
+    // A last line without a break counts as well.
+    text += "end";
+    expected.push_back("end");
+    const WordList list = WordList::parse(bytesOf(text));
+    ASSERT_EQ(list.count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(list.entryUtf8(i), expected[i]) << "entry " << i;
+    EXPECT_EQ(list.entryUtf8(expected.size()), "");
+}
+
 TEST(WordList, TextOverTheLimitIsRefused)
 {
     const std::vector<std::uint8_t> text(WordList::maxFileBytes + 1, 'a');
