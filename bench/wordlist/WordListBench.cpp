@@ -8,72 +8,18 @@
 // allocation of this program counted as the C library sizes it.
 
 #include "game/WordList.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> liveBytes { 0 };
-std::atomic<long long> peakBytes { 0 };
-
-void* allocate(std::size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    const long long live = liveBytes += static_cast<long long>(::malloc_usable_size(block));
-    long long peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
-    return block;
-}
-
-void release(void* block) noexcept
-{
-    if (block == nullptr)
-        return;
-    liveBytes -= static_cast<long long>(::malloc_usable_size(block));
-    std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    release(block);
-}
 
 namespace {
 
@@ -130,12 +76,11 @@ void readAndPick(benchmark::State& state, const std::filesystem::path& file)
     long long peak = 0;
     std::size_t count = 0;
     for (auto _ : state) {
-        const long long before = liveBytes.load();
-        peakBytes = before;
         WordList list;
-        list.replaceFromFile(file);
-        benchmark::DoNotOptimize(list.pick());
-        peak = std::max(peak, peakBytes.load() - before);
+        peak = std::max(peak, kelvaro::test::peakAllocation([&] {
+            list.replaceFromFile(file);
+            benchmark::DoNotOptimize(list.pick());
+        }));
         count = list.count();
     }
     state.counters["entries"] = static_cast<double>(count);

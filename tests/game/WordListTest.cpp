@@ -1,93 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "game/Utf8.h"
 #include "game/WordList.h"
 #include "services/Random.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScratchDir.h"
-
-// Every allocation of this test program goes through these, so that a test can
-// measure the most memory that a call holds at once.
-namespace {
-std::atomic<long long> liveBytes { 0 };
-
-// The bytes the C library really set aside for a block.
-std::size_t blockSize(void* block)
-{
-#ifdef _WIN32
-    return ::_msize(block);
-#else
-    return ::malloc_usable_size(block);
-#endif
-}
-std::atomic<long long> peakBytes { 0 };
-
-void* allocate(std::size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    const long long live = liveBytes += static_cast<long long>(blockSize(block));
-    long long peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
-    return block;
-}
-
-void release(void* block) noexcept
-{
-    if (block == nullptr)
-        return;
-    liveBytes -= static_cast<long long>(blockSize(block));
-    std::free(block);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    release(block);
-}
 
 namespace kelvaro {
 namespace {
 
-// The most memory allocated at once, above what was held before, while the
-// action ran.
-template <class Action> long long peakAllocation(Action&& action)
-{
-    const long long before = liveBytes.load();
-    peakBytes = before;
-    action();
-    return peakBytes.load() - before;
-}
+using test::peakAllocation;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text)
 {
