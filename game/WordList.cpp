@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/FileKind.h"
 #include "game/Utf8.h"
 #include "services/FileDescriptor.h"
 #include "services/OpenDenyingWrite.h"
@@ -349,19 +350,35 @@ void WordList::clear()
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
 {
+    // Only no file at all, or a folder, leaves the built-in list: anything
+    // else under the name is the player's word list, and what keeps it from
+    // being read is said.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error))
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        clear();
+        throw EFOpenError("Cannot open file " + name.string() + ": " + error.message());
+    }
+    if (error || status.type() == std::filesystem::file_type::directory)
         return false;
     clear();
     const std::string failure = "Cannot open file " + name.string();
+    auto refuseKind = [&](std::filesystem::file_type type) {
+        throw EFOpenError(failure + ": it is " + fileKindName(type) + ", not a file");
+    };
+    if (status.type() != std::filesystem::file_type::regular)
+        refuseKind(status.type());
     // Others may go on reading the file, but a program that holds it for
-    // writing keeps us out.
+    // writing keeps us out. The name may stand for something else by now: the
+    // open does not wait, and the opened file is looked at again.
     FileDescriptor file(openDenyingWrite(name));
     if (file.get() < 0)
         throw EFOpenError(failure);
     struct stat info { };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.get(), &info) != 0)
         throw EFOpenError(failure);
+    if (!S_ISREG(info.st_mode))
+        refuseKind(fileTypeOfMode(info.st_mode));
     const std::string tooLarge = tooLargeMessage("File " + name.string());
     const auto statedSize = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (statedSize > maxFileBytes)

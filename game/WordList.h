@@ -43,10 +43,12 @@ public:
     // Raises EReadError for text longer than maxFileBytes.
     static WordList parse(std::span<const std::uint8_t> bytes);
 
-    // Replaces the list by the lines of the file if a regular file of that name
-    // exists, and answers whether it did. The list is emptied before the file is
-    // read, so a file that cannot be read leaves it empty and raises EFOpenError
-    // "Cannot open file <name>", and a file longer than maxFileBytes leaves it
+    // Replaces the list by the lines of the file if something other than a
+    // folder stands under that name, and answers whether it did. The list is
+    // emptied before the file is read, so a file that cannot be read leaves it
+    // empty and raises EFOpenError "Cannot open file <name>" (followed by the
+    // cause where it is known: a named pipe, a device or a socket is no word
+    // list, and is never read), and a file longer than maxFileBytes leaves it
     // empty and raises EReadError naming the file and the limit, before more than
     // the limit and one piece of it has been read.
     bool replaceFromFile(const std::filesystem::path& name);

@@ -294,6 +294,27 @@ TEST_F(WordFileTest, AFolderOfThatNameDoesNotCount)
     EXPECT_EQ(list.count(), 1U);
 }
 
+// The installed program's folder holds wlist.txt as a link to the machine's
+// list under /etc: a link that leads nowhere is no file, and the built-in
+// list plays; a link to a file is that file.
+TEST_F(WordFileTest, ALinkCountsAsTheFileItLeadsToAndADanglingLinkAsNoFile)
+{
+    const auto link = m_dir / "wlist.txt";
+    const auto target = m_dir / "machine-wide.txt";
+    try {
+        std::filesystem::create_symlink(target, link);
+    } catch (const std::filesystem::filesystem_error& error) {
+        GTEST_SKIP() << "this system makes no symbolic links: " << error.what();
+    }
+    WordList list = WordList::parse(bytesOf("front\n"));
+    EXPECT_FALSE(list.replaceFromFile(link));
+    EXPECT_EQ(entriesOf(list), std::vector<std::u32string> { U"front" });
+
+    std::ofstream(target, std::ios::binary) << "zebra\nyak\n";
+    EXPECT_TRUE(list.replaceFromFile(link));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::u32string> { U"zebra", U"yak" }));
+}
+
 TEST_F(WordFileTest, AnEmptyFileGivesAnEmptyList)
 {
     WordList list = WordList::parse(bytesOf("front\n"));
