@@ -54,18 +54,24 @@ def outcome(session, game, log_name, timeout=30, read_text=True):
     error. Returns "box" or "line". A walk over many runs leaves the box's
     text unread (reading it takes longer than the run)."""
     boxed = False
+    answered = 0.0
     deadline = time.monotonic() + timeout
     while game.process.poll() is None:
         if time.monotonic() > deadline:
-            raise Failure("the program neither ended nor showed a box:\n" + session.log(log_name))
-        if not boxed:
-            box = next((w for caption in BOX_CAPTIONS for w in session.windows_named(caption)), None)
-            if box is not None:
+            what = "did not end once its box was answered" if boxed else "neither ended nor showed a box"
+            raise Failure(f"the program {what}:\n" + session.log(log_name))
+        box = next((w for caption in BOX_CAPTIONS for w in session.windows_named(caption)), None)
+        if box is not None and time.monotonic() - answered > 0.5:
+            if not boxed:
                 boxed = True
+                deadline = time.monotonic() + 15
                 if read_text:
                     check_report(session, game, box, log_name)
-                session.xdotool("key", "Return", check_rc=False)
-                deadline = time.monotonic() + 15
+            # Without a window manager the keyboard may still be with the
+            # main window, shown under the box: the box is given it first.
+            session.xdotool("windowfocus", box, check_rc=False)
+            session.xdotool("key", "Return", check_rc=False)
+            answered = time.monotonic()
         time.sleep(0.02)
     code = game.process.returncode
     log = session.log(log_name)

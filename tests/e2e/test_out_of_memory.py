@@ -19,7 +19,7 @@ import os
 import subprocess
 import time
 
-from kelvaro_e2e import BLACK, RED, Failure, Game, Session, check, run
+from kelvaro_e2e import BLACK, RED, Failure, Game, Session, Skipped, check, run
 from out_of_memory import HEAP_LIMIT_LIBRARY, STDERR_LINE, allocations_of, outcome, start_limited, walk
 
 
@@ -103,6 +103,12 @@ def walk_a_guess(session, extra_sessions):
 
 
 def body(session):
+    if os.environ.get("KELVARO_SANITIZE"):
+        # The sanitizer owns the allocator (the program's own wrapping is left
+        # out there) and must come first among the loaded libraries, before
+        # any heap limit; it also reserves more address space than the limits
+        # here leave.
+        raise Skipped("the sanitizer build owns the allocator")
     check(os.path.isfile(HEAP_LIMIT_LIBRARY), f"the heap limit {HEAP_LIMIT_LIBRARY!r} has not been built")
     session.start_x()
     window_first_allocation(session)
