@@ -1,6 +1,8 @@
 #include "platform/web/WebWindow.h"
 
 #include "game/Bitmap32.h"
+#include "game/SceneConstants.h"
+#include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "services/ApplicationObject.h"
 #include "services/Exceptions.h"
@@ -67,6 +69,7 @@ void WebWindow::setTileBevel(int n, Bevel bevel)
 void WebWindow::setWordText(const std::u32string& text)
 {
     m_word = text;
+    m_patternShown = true;
     sendWord();
 }
 
@@ -96,6 +99,7 @@ void WebWindow::boxClosed()
     for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n)
         sendTile(n);
     sendWord();
+    m_accessibility.describeScene(m_sceneDescription);
     if (m_heldScene != nullptr)
         sceneChanged(*m_heldScene, RowSpan { 0, m_heldScene->height() });
     m_heldScene = nullptr;
@@ -117,25 +121,46 @@ void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
     kelvaroPagePresent(scene.data(), scene.width(), scene.height(), rows.begin, rows.end);
 }
 
+void WebWindow::sceneDescribed(const std::string& text)
+{
+    // Held while a box is open, as the picture is.
+    m_sceneDescription = text;
+    if (!m_boxOpen)
+        m_accessibility.describeScene(text);
+}
+
 void WebWindow::closeWindow()
 {
     m_timer = false;
     kelvaroPageClose();
 }
 
-void WebWindow::sendTile(int n) const
+void WebWindow::sendTile(int n)
 {
     if (m_boxOpen)
         return;
     const Tile& t = tile(n);
     kelvaroPageSetTile(n, t.enabled ? 1 : 0, static_cast<int>(t.color), t.bevel == Bevel::Lowered ? 1 : 0);
+    m_accessibility.describeTile(n, tileDescription(n));
 }
 
-void WebWindow::sendWord() const
+void WebWindow::sendWord()
 {
     if (m_boxOpen)
         return;
     kelvaroPageSetWord(u32ToUtf8(m_word).c_str());
+    if (!m_patternShown)
+        return;
+    m_accessibility.describeWord(spokenPattern(m_word));
+    // A tile's state reads the pattern too.
+    for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n)
+        m_accessibility.describeTile(n, tileDescription(n));
+}
+
+std::string WebWindow::tileDescription(int n) const
+{
+    const Tile& t = tile(n);
+    return kelvaro::tileDescription(m_patternShown, t.enabled, t.color, scene::tileLetter(n), m_word);
 }
 
 } // namespace kelvaro

@@ -16,6 +16,7 @@
 #include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 #include "game/WindowLayout.h"
+#include "platform/web/WebAccessibility.h"
 
 #include <array>
 #include <functional>
@@ -44,6 +45,7 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
+    void sceneDescribed(const std::string& text) override;
     void closeWindow() override;
 
     // The page closed the box: the held-back state goes to the page.
@@ -58,12 +60,18 @@ private:
     };
     Tile& tile(int n);
     const Tile& tile(int n) const;
-    void sendTile(int n) const;
-    void sendWord() const;
+    void sendTile(int n);
+    void sendWord();
+    // What a reader is told of tile n, worded by the game.
+    std::string tileDescription(int n) const;
 
     WindowEvents* m_events = nullptr;
     std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
     std::u32string m_word = U"Kelvaro";
+    // The label holds its design-time caption until the first game shows a pattern.
+    bool m_patternShown = false;
+    std::string m_sceneDescription;
+    WebAccessibility m_accessibility;
     bool m_timer = false;
     bool m_sound = true;
     // True from showInformation until the page reports the box closed.

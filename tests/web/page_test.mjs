@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { accessibilityChecks } from "./accessibility_checks.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -269,6 +270,9 @@ try {
     await page.close();
   }
 
+  // What a screen reader finds in the page, and the menus from the keyboard.
+  await accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox });
+
   // Without a wlist.txt the built-in list is played.
   {
     wordList = null;
@@ -312,7 +316,7 @@ try {
   }
 
   equal(foreign, [], "no request leaves the page's own origin");
-  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
+  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-a11y.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
   equal(served.filter((name) => !allowed.has(name)), [], "only the page's own files are asked for");
 } finally {
   await browser.close();

@@ -371,6 +371,7 @@
   window.kelvaroReady = createKelvaro().then((game) => {
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
+    game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
     return loadWordFile(game).then(() => {
       const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;

@@ -1,0 +1,159 @@
+// What a screen reader finds in the page, read from Chromium's own
+// accessibility tree (CDP Accessibility.getFullAXTree): the tiles with their
+// states, the scene as a named and described image, the word spelt out, the
+// menus as a menu bar worked from the keyboard, and the boxes named and
+// described by their caption and text. Called by page_test.mjs with its page
+// opener and its checks.
+
+// The tree's nodes that a reader sees, with their role, name, description and
+// properties flattened into one object each.
+export async function readerNodes(page) {
+  const session = await page.createCDPSession();
+  try {
+    const { nodes } = await session.send("Accessibility.getFullAXTree");
+    return nodes
+      .filter((n) => !n.ignored)
+      .map((n) => {
+        const node = {
+          role: n.role && n.role.value,
+          name: n.name ? n.name.value : "",
+          description: n.description ? n.description.value : "",
+        };
+        for (const p of n.properties || []) node[p.name] = p.value.value;
+        return node;
+      });
+  } finally {
+    await session.detach();
+  }
+}
+
+const letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// The tiles' descriptions in the alphabet's order, as one string of letters:
+// "." not tried, "w" in the word, "x" not in the word, "-" unavailable.
+function tileStates(nodes) {
+  const code = { "not tried": ".", "in the word": "w", "not in the word": "x", unavailable: "-" };
+  return letters
+    .split("")
+    .map((letter) => {
+      const tile = nodes.find((n) => n.role === "button" && n.name === letter);
+      return tile ? code[tile.description] || "?" : " ";
+    })
+    .join("");
+}
+
+const sceneNode = (nodes) => nodes.find((n) => n.role === "image");
+const focusedNode = (nodes) => nodes.find((n) => n.focused && n.role !== "RootWebArea");
+const spokenWord = (page) => page.$eval("#lblWordSpoken", (w) => w.textContent);
+
+export async function accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox }) {
+  const page = await openPage("?timer=manual");
+  {
+    const nodes = await readerNodes(page);
+    equal(tileStates(nodes), ".........................."
+      , "a reader finds the 26 tiles as buttons named by their letters, each not tried");
+    const scene = sceneNode(nodes);
+    equal(scene && [scene.name, scene.description], ["Dragon, cage and wizard", "0 of 10 wrong letters"],
+      "the canvas is an image named and described by the scene");
+    equal(await spokenWord(page), "Magic Word, 5 letters: blank, blank, blank, blank, blank",
+      "the word reads as its pattern spelt place by place");
+    equal(nodes.filter((n) => /_ _/.test(n.name)).length, 0, "the raw pattern is nowhere in the tree");
+    const menubar = nodes.filter((n) => n.role === "menubar").length;
+    const titles = nodes.filter((n) => n.role === "menuitem" && n.hasPopup === "menu").map((n) => [n.name, n.expanded]);
+    equal([menubar, titles], [1, [["Game", false], ["Help", false]]],
+      "the menus are a menu bar of two closed menu titles");
+  }
+
+  // A right letter, a wrong one, then the right one pressed again: that tile
+  // turns red, but its letter is still in the word.
+  const table = [
+    ["E", "....w.....................", "0 of 10 wrong letters", "blank, e, blank, blank, blank"],
+    ["Q", "....w...........x.........", "1 of 10 wrong letters", "blank, e, blank, blank, blank"],
+    ["E", "....w...........x.........", "1 of 10 wrong letters", "blank, e, blank, blank, blank"],
+    ["Z", "....w...........x........w", "1 of 10 wrong letters", "z, e, blank, blank, blank"],
+  ];
+  for (const [letter, tiles, sceneText, places] of table) {
+    await clickLetter(page, letter);
+    const nodes = await readerNodes(page);
+    equal([tileStates(nodes), sceneNode(nodes).description, await spokenWord(page)],
+      [tiles, sceneText, "Magic Word, 5 letters: " + places], `after ${letter} the tiles, the scene and the word say so`);
+  }
+
+  // The menus from the keyboard: Alt+G opens Game at its first item, the
+  // arrows move within it (round the end) and over to Help, Esc closes it and
+  // gives the focus back to the tile that had it.
+  {
+    await page.focus("#Panel27");
+    const steps = [
+      [["Alt", "g"], "New Game", "Game"],
+      [["ArrowDown"], "Sound", "Game"],
+      [["ArrowDown"], "Exit", "Game"],
+      [["ArrowDown"], "New Game", "Game"],
+      [["ArrowUp"], "Exit", "Game"],
+      [["ArrowRight"], "Help Topics", "Help"],
+      [["End"], "About Kelvaro", "Help"],
+      [["ArrowLeft"], "New Game", "Game"],
+      [["Escape"], "Z", null],
+      [["Alt", "h"], "Help Topics", "Help"],
+      [["Escape"], "Z", null],
+    ];
+    for (const [keys, focus, open] of steps) {
+      if (keys.length === 2) {
+        await page.keyboard.down(keys[0]);
+        await page.keyboard.press(keys[1]);
+        await page.keyboard.up(keys[0]);
+      } else await page.keyboard.press(keys[0]);
+      const nodes = await readerNodes(page);
+      const focused = focusedNode(nodes);
+      const expanded = nodes.filter((n) => n.hasPopup === "menu" && n.expanded).map((n) => n.name);
+      equal([focused && focused.name, expanded], [focus, open ? [open] : []],
+        `${keys.join("+")} puts the focus on ${focus}${open ? ` in the open ${open} menu` : " with every menu closed"}`);
+    }
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("g");
+    await page.keyboard.up("Alt");
+    const nodes = await readerNodes(page);
+    const item = (name) => nodes.find((n) => n.name === name);
+    equal([item("New Game").role, item("New Game").keyshortcuts, item("Sound").role, item("Sound").checked],
+      ["menuitem", "F2", "menuitemcheckbox", "true"],
+      "New Game is a menu item with its key F2, Sound a checked menu item");
+    await page.keyboard.press("Escape");
+  }
+
+  // About, chosen from the keyboard, is a dialog named by its caption and
+  // described by its text, with the focus on OK; closing it gives the focus back.
+  {
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("h");
+    await page.keyboard.up("Alt");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    const nodes = await readerNodes(page);
+    const dialog = nodes.find((n) => n.role === "dialog");
+    equal(dialog && [dialog.name, dialog.description, dialog.modal],
+      ["Information", "Kelvaro Copyright \u00a9 2026 the Kelvaro developers", true],
+      "the About box is a modal dialog named Information and described by its text");
+    const focused = focusedNode(nodes);
+    equal(focused && [focused.role, focused.name], ["button", "OK"], "the box's OK button has the focus");
+    equal(nodes.filter((n) => n.role === "form").length, 0, "the box holds no form landmark");
+    await closeBox(page, "Enter");
+    const after = focusedNode(await readerNodes(page));
+    equal(after && after.name, "Z", "closing the box gives the focus back to the tile");
+  }
+
+  // The end box names and describes itself by the game's message.
+  {
+    for (const letter of "BRA") await clickLetter(page, letter);
+    await tickUntilBox(page, 500);
+    const dialog = (await readerNodes(page)).find((n) => n.role === "dialog");
+    equal(dialog && [dialog.name, dialog.description],
+      ["Information", "Congratulations! You found the Magic Word: ZEBRA"],
+      "the win box is a dialog named Information and described by its message");
+    await closeBox(page);
+    const nodes = await readerNodes(page);
+    equal([tileStates(nodes), await spokenWord(page), sceneNode(nodes).description],
+      ["..........................", "Magic Word, 5 letters: blank, blank, blank, blank, blank", "0 of 10 wrong letters"],
+      "after the box the new game's tiles, word and scene are what a reader finds");
+  }
+  await page.close();
+}
