@@ -36,7 +36,7 @@ function tileStates(nodes) {
   return letters
     .split("")
     .map((letter) => {
-      const tile = nodes.find((n) => n.role === "button" && n.name === letter);
+      const tile = nodes.find((n) => n.role === "button" && n.name === "Letter " + letter);
       return tile ? code[tile.description] || "?" : " ";
     })
     .join("");
@@ -51,7 +51,7 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
   {
     const nodes = await readerNodes(page);
     equal(tileStates(nodes), ".........................."
-      , "a reader finds the 26 tiles as buttons named by their letters, each not tried");
+      , "a reader finds the 26 tiles as buttons named \"Letter A\" to \"Letter Z\", each not tried");
     const scene = sceneNode(nodes);
     equal(scene && [scene.name, scene.description], ["Dragon, cage and wizard", "0 of 10 wrong letters"],
       "the canvas is an image named and described by the scene");
@@ -93,9 +93,9 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
       [["ArrowRight"], "Help Topics", "Help"],
       [["End"], "About Kelvaro", "Help"],
       [["ArrowLeft"], "New Game", "Game"],
-      [["Escape"], "Z", null],
+      [["Escape"], "Letter Z", null],
       [["Alt", "h"], "Help Topics", "Help"],
-      [["Escape"], "Z", null],
+      [["Escape"], "Letter Z", null],
     ];
     for (const [keys, focus, open] of steps) {
       if (keys.length === 2) {
@@ -138,7 +138,7 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
     equal(nodes.filter((n) => n.role === "form").length, 0, "the box holds no form landmark");
     await closeBox(page, "Enter");
     const after = focusedNode(await readerNodes(page));
-    equal(after && after.name, "Z", "closing the box gives the focus back to the tile");
+    equal(after && after.name, "Letter Z", "closing the box gives the focus back to the tile");
   }
 
   // The end box names and describes itself by the game's message.

@@ -32,6 +32,7 @@
       this.live.setAttribute("aria-atomic", "true");
       $("fMain").append(this.live);
       this.announced = "";
+      this.nameTiles();
       this.nameDialogs();
       this.buildMenuBar();
     }
@@ -62,6 +63,13 @@
       const spoken = text === this.announced.trim() && !this.announced.endsWith("\u00a0") ? text + "\u00a0" : text;
       this.announced = spoken;
       this.live.textContent = spoken;
+    }
+
+    // A tile is named "Letter A", not "A": a reader (Orca, for one) takes a
+    // button named by one character for an icon and speaks its description
+    // in place of its name, which would leave the letter unsaid.
+    nameTiles() {
+      for (const tile of document.querySelectorAll(".tile")) tile.setAttribute("aria-label", "Letter " + tile.textContent);
     }
 
     // Each box is a dialog named by its caption and described by its text,
