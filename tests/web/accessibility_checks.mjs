@@ -118,11 +118,19 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
       ["menuitem", "F2", "menuitemcheckbox", "true"],
       "New Game is a menu item with its key F2, Sound a checked menu item");
     await page.keyboard.press("Escape");
+
+    // A press outside the menus closes the one a click opened.
+    await page.click("#HelpMenu");
+    const opened = (await readerNodes(page)).filter((n) => n.hasPopup === "menu" && n.expanded).map((n) => n.name);
+    await page.click("#imgSpace");
+    const after = (await readerNodes(page)).filter((n) => n.hasPopup === "menu" && n.expanded).map((n) => n.name);
+    equal([opened, after], [["Help"], []], "a click opens Help and a press on the scene closes it");
   }
 
   // About, chosen from the keyboard, is a dialog named by its caption and
   // described by its text, with the focus on OK; closing it gives the focus back.
   {
+    await page.focus("#Panel27");
     await page.keyboard.down("Alt");
     await page.keyboard.press("h");
     await page.keyboard.up("Alt");
@@ -134,7 +142,8 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
       ["Information", "Kelvaro Copyright \u00a9 2026 the Kelvaro developers", true],
       "the About box is a modal dialog named Information and described by its text");
     const focused = focusedNode(nodes);
-    equal(focused && [focused.role, focused.name], ["button", "OK"], "the box's OK button has the focus");
+    equal(focused && [focused.role, focused.name], ["dialog", "Information"], "the box itself has the focus");
+    equal(nodes.filter((n) => n.role === "button" && n.name === "OK").length, 1, "and holds its OK button");
     equal(nodes.filter((n) => n.role === "form").length, 0, "the box holds no form landmark");
     await closeBox(page, "Enter");
     const after = focusedNode(await readerNodes(page));
@@ -149,7 +158,7 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
     equal(dialog && [dialog.name, dialog.description],
       ["Information", "Congratulations! You found the Magic Word: ZEBRA"],
       "the win box is a dialog named Information and described by its message");
-    await closeBox(page);
+    await closeBox(page, "Space");
     const nodes = await readerNodes(page);
     equal([tileStates(nodes), await spokenWord(page), sceneNode(nodes).description],
       ["..........................", "Magic Word, 5 letters: blank, blank, blank, blank, blank", "0 of 10 wrong letters"],

@@ -72,9 +72,18 @@
       for (const tile of document.querySelectorAll(".tile")) tile.setAttribute("aria-label", "Letter " + tile.textContent);
     }
 
-    // Each box is a dialog named by its caption and described by its text,
-    // so that a reader says both when the box takes the focus; its form is
-    // only the browser's way of closing it and is no landmark.
+    // Each box is a dialog named by its caption and described by its text;
+    // its form is only the browser's way of closing it and is no landmark.
+    //
+    // A message box takes the focus itself, not on its OK button, and its
+    // text is kept out of what a reader reads of its contents (the
+    // description still reads it). That is how Orca reads such a box once,
+    // whole: a box that opens over the page leaves the tile that had the
+    // focus outside the reader's tree, and Orca then enters the OK button in
+    // silence; the box itself taking the focus is read as a dialog, its
+    // contents and its description, and an alert dialog would be read three
+    // times over. Enter and Space on the box press OK, as they would with the
+    // focus on it, and Tab reaches the button.
     nameDialogs() {
       for (const box of document.querySelectorAll("dialog")) {
         const caption = box.querySelector(".caption");
@@ -90,6 +99,21 @@
         const form = box.querySelector("form");
         if (form) form.setAttribute("role", "none");
       }
+      const boxes = ["InformationBox", "MessageBox"].map($);
+      for (const box of boxes) {
+        box.tabIndex = -1;
+        box.querySelector(".text").setAttribute("aria-hidden", "true");
+        new MutationObserver(() => {
+          if (box.open) box.focus();
+        }).observe(box, { attributes: true, attributeFilter: ["open"] });
+      }
+      // Listened for on the document: a listener on the box itself would have
+      // the reader call the box "clickable".
+      document.addEventListener("keydown", (event) => {
+        if (!boxes.includes(event.target) || (event.key !== "Enter" && event.key !== " ")) return;
+        event.preventDefault();
+        event.target.querySelector("form button").click();
+      });
     }
 
     // The menus are a menu bar whose titles open menus of menu items. Alt with

@@ -1,0 +1,150 @@
+// A game in the page played with Orca reading Chromium, as a blind player
+// plays it: Chromium runs headed on the caller's private X display with its
+// renderer's accessibility on, Orca listens on a private accessibility bus,
+// every key reaches both through the X server (xdotool), and what Orca spoke
+// is read from its debug log.
+//
+// usage: tests/support/on-private-display.sh node reader_test.mjs SITE_DIR
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+import { ReaderSession, waitFor } from "./reader_session.mjs";
+import { serveSite } from "./site_server.mjs";
+
+const [siteDir] = process.argv.slice(2);
+if (!siteDir || !fs.existsSync(path.join(siteDir, "index.html"))) {
+  console.error("usage: reader_test.mjs SITE_DIR (the built page)");
+  process.exit(2);
+}
+
+let failures = 0;
+const check = (ok, what) => {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
+  if (!ok) failures += 1;
+};
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kelvaro-reader-test-"));
+const site = await serveSite(siteDir, "zebra\n");
+const reader = new ReaderSession(scratch);
+let browser = null;
+
+// Keys as a player types them: a chord holds its modifier down while the key
+// goes down and up, as fingers do.
+const xdotool = (...args) => execFileSync("xdotool", args, { env: reader.env });
+const press = (key) => xdotool("key", key);
+const chord = (modifier, key) => xdotool("keydown", modifier, "key", key, "keyup", modifier);
+
+// What Orca says in answer to a key: everything it spoke from the key on,
+// once it has been quiet for a while (it speaks a live region 100 ms after
+// the change), and at most within the time a player waits.
+async function spokenAfter(action, settleMs = 700) {
+  const mark = reader.mark();
+  const started = Date.now();
+  await action();
+  let last = [];
+  let quietSince = Date.now();
+  while (Date.now() - started < 5000) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const now = reader.spokenSince(mark);
+    if (now.length !== last.length) {
+      last = now;
+      quietSince = Date.now();
+    } else if (Date.now() - quietSince >= settleMs) break;
+  }
+  return last;
+}
+
+const said = (spoken, text) => spoken.some((s) => s.includes(text));
+const count = (spoken, text) => spoken.filter((s) => s.includes(text)).length;
+const show = (spoken) => JSON.stringify(spoken.filter((s) => s !== ""));
+
+try {
+  await reader.start();
+  browser = await puppeteer.launch({
+    executablePath: process.env.KELVARO_CHROMIUM || "/usr/bin/chromium",
+    headless: false,
+    env: reader.env,
+    ignoreDefaultArgs: true,
+    pipe: true,
+    args: [
+      "--remote-debugging-pipe", "--force-renderer-accessibility", "--no-first-run", "--disable-gpu",
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--password-store=basic",
+      "--window-position=0,0", "--window-size=1024,768", `--user-data-dir=${path.join(scratch, "profile")}`,
+      // An app window holds the page alone, so the keys reach the page, not an address bar.
+      `--app=${site.origin}/index.html?timer=manual`,
+      ...(process.geteuid() === 0 ? ["--no-sandbox"] : []),
+    ],
+  });
+  // The X server sends the keys to the window under the pointer.
+  xdotool("mousemove", "512", "384");
+  const page = await waitFor("the page", async () => (await browser.pages()).find((p) => p.url().includes("index.html")), 20000);
+  await page.waitForFunction(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady);
+  await waitFor("Orca to read the loaded page", () => reader.logText().includes("Finished loading Kelvaro"), 20000, 100);
+
+  const focusedId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+  // Tab to a tile as a player does, and answer what Orca said on the way in.
+  async function tabTo(letter) {
+    const id = "Panel" + (letter.charCodeAt(0) - 63);
+    let spoken = [];
+    for (let i = 0; i < 40 && (await focusedId()) !== id; ++i) {
+      const at = await focusedId();
+      const backwards = /^Panel\d+$/.test(at) && Number(at.slice(5)) > Number(id.slice(5));
+      spoken = await spokenAfter(() => press(backwards ? "shift+Tab" : "Tab"), 300);
+    }
+    check((await focusedId()) === id, `Tab reaches the tile ${letter}`);
+    return spoken;
+  }
+
+  {
+    const spoken = await tabTo("Q");
+    check(said(spoken, "Letter Q") && said(spoken, "not tried"), `the tile Q is read with its letter and state: ${show(spoken)}`);
+    const guess = await spokenAfter(() => press("space"));
+    check(said(guess, "not in the word"), `after Space on Q Orca says it is not in the word: ${show(guess)}`);
+  }
+  {
+    await tabTo("E");
+    const guess = await spokenAfter(() => press("space"));
+    check(said(guess, "in the word") && !said(guess, "not in the word"), `after Space on E Orca says it is in the word: ${show(guess)}`);
+  }
+
+  // The menus, as a player finds them: Alt+G opens Game at New Game, Down
+  // reaches Sound with its check, Esc closes and gives the tile back.
+  {
+    const opened = await spokenAfter(() => chord("alt", "g"));
+    check(said(opened, "New Game"), `Alt+G is answered with the Game menu's New Game: ${show(opened)}`);
+    const down = await spokenAfter(() => press("Down"));
+    check(said(down, "Sound") && said(down, "checked"), `Down reaches Sound, read with its check: ${show(down)}`);
+    const closed = await spokenAfter(() => press("Escape"));
+    check(said(closed, "Letter E"), `Esc closes the menu and the focus is back on E: ${show(closed)}`);
+  }
+
+  // The rest of the word, then the win box, read once with its whole message.
+  {
+    for (const letter of "ZBRA") {
+      await tabTo(letter);
+      const guess = await spokenAfter(() => press("space"));
+      check(said(guess, "in the word"), `after Space on ${letter} Orca says it is in the word: ${show(guess)}`);
+    }
+    const box = await spokenAfter(() => page.evaluate(() => {
+      for (let n = 0; n < 500 && !kelvaroPage.boxOpen(); ++n) kelvaroPage.tick(1);
+    }), 1000);
+    check(count(box, "Information") === 1 && count(box, "Congratulations! You found the Magic Word: ZEBRA") === 1 && !said(box, "clickable"),
+      `the win box is read once, its caption and its whole message: ${show(box)}`);
+    const next = await spokenAfter(() => press("space"));
+    check(!said(next, "Congratulations!"), `closing the box does not read it again: ${show(next)}`);
+  }
+} catch (error) {
+  check(false, `the reader's game ran to its end (${error.message})`);
+} finally {
+  if (browser) await browser.close().catch(() => {});
+  reader.stop();
+  site.close();
+  if (failures === 0) fs.rmSync(scratch, { recursive: true, force: true });
+  else console.log(`Orca's log is kept in ${reader.log}`);
+}
+
+console.log(failures === 0 ? "reader test passed" : `reader test: ${failures} checks failed`);
+process.exit(failures === 0 ? 0 : 1);
