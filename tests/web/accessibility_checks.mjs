@@ -45,6 +45,7 @@ function tileStates(nodes) {
 const sceneNode = (nodes) => nodes.find((n) => n.role === "image");
 const focusedNode = (nodes) => nodes.find((n) => n.focused && n.role !== "RootWebArea");
 const spokenWord = (page) => page.$eval("#lblWordSpoken", (w) => w.textContent);
+const liveText = (page) => page.$eval("#announcement", (a) => a.textContent);
 
 export async function accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox }) {
   const page = await openPage("?timer=manual");
@@ -62,21 +63,35 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
     const titles = nodes.filter((n) => n.role === "menuitem" && n.hasPopup === "menu").map((n) => [n.name, n.expanded]);
     equal([menubar, titles], [1, [["Game", false], ["Help", false]]],
       "the menus are a menu bar of two closed menu titles");
+    const live = nodes.filter((n) => n.live && n.live !== "off" && n.role !== "StaticText" && n.role !== "InlineTextBox")
+      .map((n) => [n.role, n.live, n.atomic]);
+    equal([live, await liveText(page)], [[["generic", "polite", true]], "New game. The Magic Word has 5 letters."],
+      "one polite, atomic live region has said that the game has started");
   }
 
-  // A right letter, a wrong one, then the right one pressed again: that tile
-  // turns red, but its letter is still in the word.
+  // A right letter, a wrong one, the right one pressed again (its tile turns
+  // red, but its letter is still in the word), and the wrong one twice more:
+  // the same sentence twice in a row still changes the live region, so that
+  // a reader speaks it again.
+  const pattern = (places) => "Magic Word, 5 letters: " + places;
   const table = [
-    ["E", "....w.....................", "0 of 10 wrong letters", "blank, e, blank, blank, blank"],
-    ["Q", "....w...........x.........", "1 of 10 wrong letters", "blank, e, blank, blank, blank"],
-    ["E", "....w...........x.........", "1 of 10 wrong letters", "blank, e, blank, blank, blank"],
-    ["Z", "....w...........x........w", "1 of 10 wrong letters", "z, e, blank, blank, blank"],
+    ["E", "....w.....................", "0 of 10 wrong letters", "blank, e, blank, blank, blank", "E is in the word"],
+    ["Q", "....w...........x.........", "1 of 10 wrong letters: Q", "blank, e, blank, blank, blank", "Q is not in the word"],
+    ["E", "....w...........x.........", "1 of 10 wrong letters: Q", "blank, e, blank, blank, blank", "E was tried before and is in the word"],
+    ["Q", "....w...........x.........", "1 of 10 wrong letters: Q", "blank, e, blank, blank, blank", "Q was tried before and is not in the word"],
+    ["Q", "....w...........x.........", "1 of 10 wrong letters: Q", "blank, e, blank, blank, blank", "Q was tried before and is not in the word"],
+    ["Z", "....w...........x........w", "1 of 10 wrong letters: Q", "z, e, blank, blank, blank", "Z is in the word"],
   ];
-  for (const [letter, tiles, sceneText, places] of table) {
+  let lastLive = await liveText(page);
+  for (const [letter, tiles, sceneText, places, verdict] of table) {
     await clickLetter(page, letter);
     const nodes = await readerNodes(page);
-    equal([tileStates(nodes), sceneNode(nodes).description, await spokenWord(page)],
-      [tiles, sceneText, "Magic Word, 5 letters: " + places], `after ${letter} the tiles, the scene and the word say so`);
+    const live = await liveText(page);
+    const wrong = sceneText.replace(/:.*/, "");
+    equal([tileStates(nodes), sceneNode(nodes).description, await spokenWord(page), live.trim(), live !== lastLive],
+      [tiles, sceneText, pattern(places), `${verdict}. ${pattern(places)}. ${wrong}.`, true],
+      `after ${letter} the tiles, the scene and the word say so, and the live region speaks the guess`);
+    lastLive = live;
   }
 
   // The menus from the keyboard: Alt+G opens Game at its first item, the
@@ -153,6 +168,9 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
   // The end box names and describes itself by the game's message.
   {
     for (const letter of "BRA") await clickLetter(page, letter);
+    equal((await liveText(page)).trim(),
+      `A is in the word. ${pattern("z, e, b, r, a")}. 1 of 10 wrong letters. The dragon has turned into a rat.`,
+      "the completing guess is spoken with the rat");
     await tickUntilBox(page, 500);
     const dialog = (await readerNodes(page)).find((n) => n.role === "dialog");
     equal(dialog && [dialog.name, dialog.description],
@@ -160,9 +178,10 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
       "the win box is a dialog named Information and described by its message");
     await closeBox(page, "Space");
     const nodes = await readerNodes(page);
-    equal([tileStates(nodes), await spokenWord(page), sceneNode(nodes).description],
-      ["..........................", "Magic Word, 5 letters: blank, blank, blank, blank, blank", "0 of 10 wrong letters"],
-      "after the box the new game's tiles, word and scene are what a reader finds");
+    equal([tileStates(nodes), await spokenWord(page), sceneNode(nodes).description, (await liveText(page)).trim()],
+      ["..........................", pattern("blank, blank, blank, blank, blank"), "0 of 10 wrong letters",
+        "New game. The Magic Word has 5 letters."],
+      "after the box the new game's tiles, word, scene and start are what a reader finds");
   }
   await page.close();
 }

@@ -83,6 +83,9 @@ try {
   await page.waitForFunction(() => window.kelvaroReady);
   await page.evaluate(() => window.kelvaroReady);
   await waitFor("Orca to read the loaded page", () => reader.logText().includes("Finished loading Kelvaro"), 20000, 100);
+  const start = "New game. The Magic Word has 5 letters.";
+  await waitFor("the first game's start", () => said(reader.spokenSince(0), start), 5000).catch(() => {});
+  check(said(reader.spokenSince(0), start), `the first game's start is spoken whole, as the live region says it: ${show(reader.spokenSince(0).filter((s) => /game|Magic/.test(s)))}`);
 
   const focusedId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
   // Tab to a tile as a player does, and answer what Orca said on the way in.
@@ -98,17 +101,32 @@ try {
     return spoken;
   }
 
+  // Each guess is answered, with no further key and within a second, by the
+  // sentence the game words: the letter and whether it is in the word, the
+  // pattern spelt out and the wrong count.
+  const pattern = (places) => `Magic Word, 5 letters: ${places}.`;
+  async function guess(letter, sentence) {
+    const spoken = await spokenAfter(() => press("space"));
+    const heard = reader.spokenSince(0).length;
+    check(said(spoken, sentence), `after Space on ${letter} Orca says "${sentence}": ${show(spoken)}`);
+    return heard;
+  }
   {
     const spoken = await tabTo("Q");
     check(said(spoken, "Letter Q") && said(spoken, "not tried"), `the tile Q is read with its letter and state: ${show(spoken)}`);
-    const guess = await spokenAfter(() => press("space"));
-    check(said(guess, "not in the word"), `after Space on Q Orca says it is not in the word: ${show(guess)}`);
+    const started = Date.now();
+    const mark = reader.mark();
+    press("space");
+    const sentence = `Q is not in the word. ${pattern("blank, blank, blank, blank, blank")} 1 of 10 wrong letters.`;
+    await waitFor(`Orca to say "${sentence}"`, () => said(reader.spokenSince(mark), sentence), 1000, 20).catch(() => {});
+    const took = Date.now() - started;
+    check(said(reader.spokenSince(mark), sentence) && took <= 1000,
+      `after Space on Q Orca says "${sentence}" within a second (${took} ms): ${show(reader.spokenSince(mark))}`);
   }
-  {
-    await tabTo("E");
-    const guess = await spokenAfter(() => press("space"));
-    check(said(guess, "in the word") && !said(guess, "not in the word"), `after Space on E Orca says it is in the word: ${show(guess)}`);
-  }
+  await tabTo("E");
+  await guess("E", `E is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
+  await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
+  await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
 
   // The menus, as a player finds them: Alt+G opens Game at New Game, Down
   // reaches Sound with its check, Esc closes and gives the tile back.
@@ -121,20 +139,28 @@ try {
     check(said(closed, "Letter E"), `Esc closes the menu and the focus is back on E: ${show(closed)}`);
   }
 
-  // The rest of the word, then the win box, read once with its whole message.
+  // The rest of the word, then the win box, read once with its whole
+  // message, and the next game's start once the box is closed.
   {
-    for (const letter of "ZBRA") {
+    const steps = [
+      ["Z", "z, e, blank, blank, blank"],
+      ["B", "z, e, b, blank, blank"],
+      ["R", "z, e, b, r, blank"],
+      ["A", "z, e, b, r, a"],
+    ];
+    for (const [letter, places] of steps) {
       await tabTo(letter);
-      const guess = await spokenAfter(() => press("space"));
-      check(said(guess, "in the word"), `after Space on ${letter} Orca says it is in the word: ${show(guess)}`);
+      await guess(letter, `${letter} is in the word. ${pattern(places)} 1 of 10 wrong letters.${letter === "A" ? " The dragon has turned into a rat." : ""}`);
     }
     const box = await spokenAfter(() => page.evaluate(() => {
       for (let n = 0; n < 500 && !kelvaroPage.boxOpen(); ++n) kelvaroPage.tick(1);
     }), 1000);
     check(count(box, "Information") === 1 && count(box, "Congratulations! You found the Magic Word: ZEBRA") === 1 && !said(box, "clickable"),
       `the win box is read once, its caption and its whole message: ${show(box)}`);
+    check(!said(box, "turned into a rat"), `no tick repeats the rat: ${show(box)}`);
     const next = await spokenAfter(() => press("space"));
-    check(!said(next, "Congratulations!"), `closing the box does not read it again: ${show(next)}`);
+    check(!said(next, "Congratulations!") && count(next, "New game. The Magic Word has 5 letters.") === 1,
+      `closing the box does not read it again, and the new game is announced once: ${show(next)}`);
   }
 } catch (error) {
   check(false, `the reader's game ran to its end (${error.message})`);

@@ -22,15 +22,12 @@
       this.word.id = "lblWordSpoken";
       this.word.className = "spoken";
       label.after(this.word);
-      // The sentence after each guess and at each game's start. It is a
-      // status region, read out politely once the reader has finished the
-      // key's own echo; it is not the word label, whose raw text says nothing.
-      this.live = document.createElement("div");
-      this.live.id = "announcement";
-      this.live.className = "spoken";
-      this.live.setAttribute("role", "status");
-      this.live.setAttribute("aria-atomic", "true");
-      $("fMain").append(this.live);
+      // The sentence after each guess and at each game's start, in a polite
+      // live region that the page holds from its first parse: a reader speaks
+      // the changes of a region it already knows, once it has finished the
+      // key's own echo. It has no status role, which would have a reader
+      // reading the page call it "status bar" and leave its text unsaid.
+      this.live = $("announcement");
       this.announced = "";
       this.nameTiles();
       this.nameDialogs();
