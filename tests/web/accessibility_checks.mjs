@@ -47,7 +47,19 @@ const focusedNode = (nodes) => nodes.find((n) => n.focused && n.role !== "RootWe
 const spokenWord = (page) => page.$eval("#lblWordSpoken", (w) => w.textContent);
 const liveText = (page) => page.$eval("#announcement", (a) => a.textContent);
 
-export async function accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox }) {
+// Every text the live region has held since the call, in order, recorded
+// inside the page from each change (several may come within one task, when
+// the test ticks the scene many times at once).
+const recordLive = (page) =>
+  page.evaluate(() => {
+    window.liveTexts = [];
+    new MutationObserver((records) => {
+      for (const record of records) for (const node of record.addedNodes) window.liveTexts.push(node.textContent.trim());
+    }).observe(document.getElementById("announcement"), { childList: true });
+  });
+const recordedLive = (page) => page.evaluate(() => window.liveTexts.filter((t) => t !== ""));
+
+export async function accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox, setWordList }) {
   const page = await openPage("?timer=manual");
   {
     const nodes = await readerNodes(page);
@@ -183,5 +195,39 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
         "New game. The Magic Word has 5 letters."],
       "after the box the new game's tiles, word, scene and start are what a reader finds");
   }
+
+  // A lost game: the tenth wrong letter is spoken, then the escape and the
+  // burnt wand once each as the scene reaches them, and nothing at the
+  // animation's other ticks; the box then names and describes itself.
+  {
+    await recordLive(page);
+    for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
+    await tickUntilBox(page, 1000);
+    const texts = await recordedLive(page);
+    const blanks = pattern("blank, blank, blank, blank, blank");
+    equal(texts.slice(-3), [`M is not in the word. ${blanks}. 10 of 10 wrong letters.`, "The dragon has escaped.",
+      "The wand has burnt away."], "the last wrong letter, the escape and the burnt wand are spoken in turn");
+    equal([texts.length, new Set(texts).size], [10 + 2, 10 + 2], "each of them once, and no tick speaks anything else");
+    const nodes = await readerNodes(page);
+    const dialog = nodes.find((n) => n.role === "dialog");
+    const behind = await page.$eval("#imgSpace", (c) => c.getAttribute("aria-description"));
+    equal([dialog && dialog.description, behind], ["Game Over! The Magic Word was: ZEBRA", "The wand has burnt away"],
+      "the loss box is described by its message; behind it the scene is the one the box opened on");
+    await closeBox(page, "Enter");
+    equal(sceneNode(await readerNodes(page)).description, "0 of 10 wrong letters", "after it the new game's scene");
+  }
   await page.close();
+
+  // The error report's box is a dialog named Error and described by its whole message.
+  {
+    setWordList(Buffer.alloc(16 * 1024 * 1024 + 1, "a"));
+    const errorPage = await openPage("");
+    const nodes = await readerNodes(errorPage);
+    const dialog = nodes.find((n) => n.role === "dialog");
+    const focused = focusedNode(nodes);
+    equal([dialog && dialog.name, dialog && /^.*wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(dialog.description),
+      focused && focused.role], ["Error", true, "dialog"], "the error box is a dialog named Error, described by its message, with the focus");
+    await errorPage.close();
+    setWordList(Buffer.from("zebra\n"));
+  }
 }

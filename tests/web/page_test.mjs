@@ -271,7 +271,7 @@ try {
   }
 
   // What a screen reader finds in the page, and the menus from the keyboard.
-  await accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox });
+  await accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox, setWordList: (bytes) => (wordList = bytes) });
 
   // Without a wlist.txt the built-in list is played.
   {
