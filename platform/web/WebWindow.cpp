@@ -23,14 +23,21 @@ EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
 
 namespace kelvaro {
 
-WebWindow::Tile& WebWindow::tile(int n)
+WebWindow::Tiles WebWindow::designTimeTiles()
+{
+    Tiles tiles;
+    tiles.fill(designTimeTile);
+    return tiles;
+}
+
+TileView& WebWindow::tile(int n)
 {
     if (n < WindowLayout::firstTile || n > WindowLayout::lastTile)
         throw ERangeError("No letter tile " + std::to_string(n));
     return m_tiles[static_cast<std::size_t>(n - WindowLayout::firstTile)];
 }
 
-const WebWindow::Tile& WebWindow::tile(int n) const
+const TileView& WebWindow::tile(int n) const
 {
     return const_cast<WebWindow*>(this)->tile(n);
 }
@@ -46,21 +53,9 @@ void WebWindow::deliver(const std::function<void(WindowEvents&)>& handler)
     }
 }
 
-void WebWindow::setTileEnabled(int n, bool enabled)
+void WebWindow::setTile(int n, const TileView& view)
 {
-    tile(n).enabled = enabled;
-    sendTile(n);
-}
-
-void WebWindow::setTileCaptionColor(int n, TColor color)
-{
-    tile(n).color = color;
-    sendTile(n);
-}
-
-void WebWindow::setTileBevel(int n, Bevel bevel)
-{
-    tile(n).bevel = bevel;
+    tile(n) = view;
     sendTile(n);
 }
 
@@ -135,7 +130,7 @@ void WebWindow::sendTile(int n) const
 {
     if (m_boxOpen)
         return;
-    const Tile& t = tile(n);
+    const TileView& t = tile(n);
     kelvaroPageSetTile(n, t.enabled ? 1 : 0, static_cast<int>(t.color), t.bevel == Bevel::Lowered ? 1 : 0);
 }
 

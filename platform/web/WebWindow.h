@@ -31,9 +31,7 @@ public:
     // Runs a handler of the attached form, if any; what it raises is reported.
     void deliver(const std::function<void(WindowEvents&)>& handler);
 
-    void setTileEnabled(int n, bool enabled) override;
-    void setTileCaptionColor(int n, TColor color) override;
-    void setTileBevel(int n, Bevel bevel) override;
+    void setTile(int n, const TileView& view) override;
 
     void setWordText(const std::u32string& text) override;
 
@@ -53,18 +51,15 @@ public:
     bool boxOpen() const { return m_boxOpen; }
 
 private:
-    struct Tile {
-        bool enabled = true;
-        TColor color = Colors::green;
-        Bevel bevel = Bevel::Raised;
-    };
-    Tile& tile(int n);
-    const Tile& tile(int n) const;
+    using Tiles = std::array<TileView, WindowLayout::lastTile - WindowLayout::firstTile + 1>;
+    static Tiles designTimeTiles();
+    TileView& tile(int n);
+    const TileView& tile(int n) const;
     void sendTile(int n) const;
     void sendWord() const;
 
     WindowEvents* m_events = nullptr;
-    std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
+    Tiles m_tiles = designTimeTiles();
     std::u32string m_word = U"Kelvaro";
     bool m_timer = false;
     bool m_sound = true;
