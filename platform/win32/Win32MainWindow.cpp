@@ -483,10 +483,10 @@ void Win32MainWindow::paintTile(int n)
     RECT r {};
     ::GetClientRect(t.handle, &r);
     ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::DrawEdge(dc, &r, t.bevel == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    ::DrawEdge(dc, &r, t.view.bevel == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     HGDIOBJ previous = ::SelectObject(dc, m_tileFont);
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, colourRef(t.color));
+    ::SetTextColor(dc, colourRef(t.view.color));
     const wchar_t letter = static_cast<wchar_t>(tileCaption(n));
     ::DrawTextW(dc, &letter, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, previous);
@@ -504,7 +504,7 @@ void Win32MainWindow::clickTile(int n)
 
 bool Win32MainWindow::takesTileClick(int n) const
 {
-    return tile(n).enabled && m_window != nullptr && ::IsWindowEnabled(m_window) != 0;
+    return tile(n).view.enabled && m_window != nullptr && ::IsWindowEnabled(m_window) != 0;
 }
 
 void Win32MainWindow::clickTileLater(int n)
@@ -520,39 +520,31 @@ char32_t Win32MainWindow::tileCaption(int n) const
 
 bool Win32MainWindow::tileEnabled(int n) const
 {
-    return tile(n).enabled;
+    return tile(n).view.enabled;
 }
 
-void Win32MainWindow::setTileEnabled(int n, bool enabled)
+TileState Win32MainWindow::tileState(int n) const
 {
-    Tile& t = tile(n);
-    t.enabled = enabled;
-    ::EnableWindow(t.handle, enabled ? TRUE : FALSE);
-    m_accessibility.tileChanged();
+    return tile(n).view.state;
 }
 
 TColor Win32MainWindow::tileCaptionColor(int n) const
 {
-    return tile(n).color;
+    return tile(n).view.color;
 }
 
-void Win32MainWindow::setTileCaptionColor(int n, TColor color)
+void Win32MainWindow::setTile(int n, const TileView& view)
 {
     Tile& t = tile(n);
-    if (t.color == color)
+    if (t.view == view)
         return;
-    t.color = color;
-    ::InvalidateRect(t.handle, nullptr, FALSE);
+    if (t.view.enabled != view.enabled)
+        ::EnableWindow(t.handle, view.enabled ? TRUE : FALSE);
+    const bool repaint = t.view.color != view.color || t.view.bevel != view.bevel;
+    t.view = view;
+    if (repaint)
+        ::InvalidateRect(t.handle, nullptr, FALSE);
     m_accessibility.tileChanged();
-}
-
-void Win32MainWindow::setTileBevel(int n, Bevel bevel)
-{
-    Tile& t = tile(n);
-    if (t.bevel == bevel)
-        return;
-    t.bevel = bevel;
-    ::InvalidateRect(t.handle, nullptr, FALSE);
 }
 
 const std::u32string& Win32MainWindow::wordText() const
