@@ -175,6 +175,13 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
     await closeBox(page, "Enter");
     const after = focusedNode(await readerNodes(page));
     equal(after && after.name, "Letter Z", "closing the box gives the focus back to the tile");
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("h");
+    await page.keyboard.up("Alt");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await closeBox(page, "Escape");
+    equal(await page.$eval("#InformationBox", (box) => box.open), false, "Esc closes the box too");
   }
 
   // The end box names and describes itself by the game's message.

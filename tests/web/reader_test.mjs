@@ -7,11 +7,10 @@
 // usage: tests/support/on-private-display.sh node reader_test.mjs SITE_DIR
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { Checks, SiteCase, SiteServer, scratchFolder } from "./harness.mjs";
 import { ReaderSession, waitFor } from "./reader_session.mjs";
-import { serveSite } from "./site_server.mjs";
 
 const [siteDir] = process.argv.slice(2);
 if (!siteDir || !fs.existsSync(path.join(siteDir, "index.html"))) {
@@ -19,14 +18,13 @@ if (!siteDir || !fs.existsSync(path.join(siteDir, "index.html"))) {
   process.exit(2);
 }
 
-let failures = 0;
-const check = (ok, what) => {
-  console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-  if (!ok) failures += 1;
-};
+const checks = new Checks();
+const check = (ok, what) => checks.check(ok, what);
 
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "kelvaro-reader-test-"));
-const site = await serveSite(siteDir, "zebra\n");
+const scratch = scratchFolder("kelvaro-reader-test-");
+const site = new SiteServer(siteDir);
+await site.listen();
+const url = site.add(new SiteCase("reader", { wordList: Buffer.from("zebra\n") }));
 const reader = new ReaderSession(scratch);
 let browser = null;
 
@@ -73,7 +71,7 @@ try {
       "--disable-background-networking", "--disable-component-update", "--disable-sync", "--password-store=basic",
       "--window-position=0,0", "--window-size=1024,768", `--user-data-dir=${path.join(scratch, "profile")}`,
       // An app window holds the page alone, so the keys reach the page, not an address bar.
-      `--app=${site.origin}/index.html?timer=manual`,
+      `--app=${url}index.html?timer=manual`,
       ...(process.geteuid() === 0 ? ["--no-sandbox"] : []),
     ],
   });
@@ -167,10 +165,9 @@ try {
 } finally {
   if (browser) await browser.close().catch(() => {});
   reader.stop();
-  site.close();
-  if (failures === 0) fs.rmSync(scratch, { recursive: true, force: true });
+  await site.close();
+  if (checks.failures === 0) fs.rmSync(scratch, { recursive: true, force: true });
   else console.log(`Orca's log is kept in ${reader.log}`);
 }
 
-console.log(failures === 0 ? "reader test passed" : `reader test: ${failures} checks failed`);
-process.exit(failures === 0 ? 0 : 1);
+process.exit(checks.finish("reader test"));
