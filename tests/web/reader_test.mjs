@@ -1,4 +1,4 @@
-// A game in the page played with Orca reading Chromium, as a blind player
+// A won and a lost game in the page played with Orca reading Chromium, as a blind player
 // plays it: Chromium runs headed on the caller's private X display with its
 // renderer's accessibility on, Orca listens on a private accessibility bus,
 // every key reaches both through the X server (xdotool), and what Orca spoke
@@ -34,13 +34,13 @@ const xdotool = (...args) => execFileSync("xdotool", args, { env: reader.env });
 const press = (key) => xdotool("key", key);
 const chord = (modifier, key) => xdotool("keydown", modifier, "key", key, "keyup", modifier);
 
-// What Orca says in answer to a key: everything it spoke from the key on,
-// once it has been quiet for a while (it speaks a live region 100 ms after
-// the change), and at most within the time a player waits.
-async function spokenAfter(action, settleMs = 700) {
-  const mark = reader.mark();
-  const started = Date.now();
+// What Orca says in answer to an action (a key): everything it spoke from the
+// action on, once it has been quiet for a while (it speaks a live region
+// 100 ms after the change), and at most 5 s after the action.
+async function spokenAfter(action, settleMs = 700, since = reader.mark()) {
+  const mark = since;
   await action();
+  const started = Date.now();
   let last = [];
   let quietSince = Date.now();
   while (Date.now() - started < 5000) {
@@ -71,7 +71,7 @@ try {
       "--disable-background-networking", "--disable-component-update", "--disable-sync", "--password-store=basic",
       "--window-position=0,0", "--window-size=1024,768", `--user-data-dir=${path.join(scratch, "profile")}`,
       // An app window holds the page alone, so the keys reach the page, not an address bar.
-      `--app=${url}index.html?timer=manual`,
+      `--app=${url}index.html`,
       ...(process.geteuid() === 0 ? ["--no-sandbox"] : []),
     ],
   });
@@ -86,17 +86,22 @@ try {
   check(said(reader.spokenSince(0), start), `the first game's start is spoken whole, as the live region says it: ${show(reader.spokenSince(0).filter((s) => /game|Magic/.test(s)))}`);
 
   const focusedId = () => page.evaluate(() => document.activeElement && document.activeElement.id);
-  // Tab to a tile as a player does, and answer what Orca said on the way in.
+  // Tab to a tile as a player does, and answer what Orca said of the tile.
+  // The keys on the way go as fast as the focus follows them; Orca's speech
+  // is awaited only once the tile has the focus.
   async function tabTo(letter) {
     const id = "Panel" + (letter.charCodeAt(0) - 63);
-    let spoken = [];
-    for (let i = 0; i < 40 && (await focusedId()) !== id; ++i) {
+    let mark = reader.mark();
+    for (let i = 0; i < 40; ++i) {
       const at = await focusedId();
+      if (at === id) break;
       const backwards = /^Panel\d+$/.test(at) && Number(at.slice(5)) > Number(id.slice(5));
-      spoken = await spokenAfter(() => press(backwards ? "shift+Tab" : "Tab"), 300);
+      mark = reader.mark();
+      press(backwards ? "shift+Tab" : "Tab");
+      await waitFor("the focus to move", async () => (await focusedId()) !== at, 2000, 10);
     }
     check((await focusedId()) === id, `Tab reaches the tile ${letter}`);
-    return spoken;
+    return spokenAfter(() => {}, 300, mark);
   }
 
   // Each guess is answered, with no further key and within a second, by the
@@ -150,15 +155,31 @@ try {
       await tabTo(letter);
       await guess(letter, `${letter} is in the word. ${pattern(places)} 1 of 10 wrong letters.${letter === "A" ? " The dragon has turned into a rat." : ""}`);
     }
-    const box = await spokenAfter(() => page.evaluate(() => {
-      for (let n = 0; n < 500 && !kelvaroPage.boxOpen(); ++n) kelvaroPage.tick(1);
-    }), 1000);
+    // The page's own timer runs the rat's seconds; Orca says nothing until
+    // the box opens, and then the box.
+    const box = await spokenAfter(() => page.waitForFunction(() => kelvaroPage.boxOpen(), { timeout: 15000 }), 1000);
     check(count(box, "Information") === 1 && count(box, "Congratulations! You found the Magic Word: ZEBRA") === 1 && !said(box, "clickable"),
       `the win box is read once, its caption and its whole message: ${show(box)}`);
-    check(!said(box, "turned into a rat"), `no tick repeats the rat: ${show(box)}`);
+    check(box.length === 2, `and nothing else is spoken from the last guess to the box: ${show(box)}`);
     const next = await spokenAfter(() => press("space"));
     check(!said(next, "Congratulations!") && count(next, "New game. The Magic Word has 5 letters.") === 1,
       `closing the box does not read it again, and the new game is announced once: ${show(next)}`);
+  }
+
+  // A lost game: ten wrong letters, each answered with its count; then, with
+  // no key, the escape and the burnt wand once each, and the loss box.
+  {
+    let wrong = 0;
+    for (const letter of "CDFGHIJKLM") {
+      wrong += 1;
+      await tabTo(letter);
+      await guess(letter, `${letter} is not in the word. ${pattern("blank, blank, blank, blank, blank")} ${wrong} of 10 wrong letters.`);
+    }
+    const end = await spokenAfter(() => page.waitForFunction(() => kelvaroPage.boxOpen(), { timeout: 15000 }), 1000);
+    check(JSON.stringify(end) === JSON.stringify(["The dragon has escaped.", "The wand has burnt away.", "Information.",
+      "Game Over! The Magic Word was: ZEBRA."]), `the escape, the burnt wand and the loss box are spoken once each, in turn: ${show(end)}`);
+    const next = await spokenAfter(() => press("Return"));
+    check(count(next, "New game. The Magic Word has 5 letters.") === 1, `Enter closes the box and the new game is announced: ${show(next)}`);
   }
 } catch (error) {
   check(false, `the reader's game ran to its end (${error.message})`);
