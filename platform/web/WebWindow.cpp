@@ -15,8 +15,8 @@ EM_JS(void, kelvaroPageSetTile, (int n, int enabled, int color, int lowered),
 EM_JS(void, kelvaroPageSetWord, (const char* text), { Module.kelvaroPage.setWord(UTF8ToString(text)); });
 EM_JS(void, kelvaroPageSetTimer, (int on), { Module.kelvaroPage.setTimer(on != 0); });
 EM_JS(void, kelvaroPageSetSound, (int on), { Module.kelvaroPage.setSound(on != 0); });
-EM_JS(void, kelvaroPageShowInformation, (const char* text),
-    { Module.kelvaroPage.showInformation(UTF8ToString(text)); });
+EM_JS(void, kelvaroPageShowInformation, (const char* text, int holds),
+    { Module.kelvaroPage.showInformation(UTF8ToString(text), holds != 0); });
 EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height, int firstRow, int endRow),
     { Module.kelvaroPage.present(pixels, width, height, firstRow, endRow); });
 EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
@@ -79,8 +79,14 @@ void WebWindow::setSoundChecked(bool checked)
 
 void WebWindow::showInformation(const std::string& text)
 {
-    m_boxOpen = true;
-    kelvaroPageShowInformation(text.c_str());
+    // The end of a game switches the timer off before its message, and the
+    // game goes on only once the box is closed, so that box holds the window's
+    // state back. A box opened while the timer runs (About) holds nothing: on
+    // the desktop the scene goes on moving behind it.
+    const bool holds = !m_timer;
+    if (holds)
+        m_boxOpen = true;
+    kelvaroPageShowInformation(text.c_str(), holds ? 1 : 0);
 }
 
 void WebWindow::boxClosed()
@@ -114,7 +120,9 @@ void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 
 void WebWindow::closeWindow()
 {
+    // A closed window ends the program: nothing the page sends reaches the form again.
     m_timer = false;
+    m_events = nullptr;
     kelvaroPageClose();
 }
 
