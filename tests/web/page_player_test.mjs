@@ -7,6 +7,7 @@
 // other, since a browser throttles the timers of its pages in the background.
 //
 // usage: node page_player_test.mjs SITE_DIR
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {
@@ -333,10 +334,66 @@ async function exit(lane) {
   await done(page, "exit");
 }
 
+// The site's files: a favicon from the game's icon, a manifest whose icons
+// are there, names that carry their content's hash, and the licence notices
+// linked from About.
+async function siteFiles(lane) {
+  const siteCase = laneCase(lane, "files", { wordList: zebra });
+  const missing = [];
+  const page = await openPage(siteCase, "", (p) => p.on("response", (r) => r.status() === 404 && missing.push(r.url())));
+  const links = await page.evaluate(() => Object.fromEntries(["icon", "manifest", "license"].map((rel) => [rel, document.querySelector(`link[rel="${rel}"]`).getAttribute("href")])));
+  const icon = decodePng(fs.readFileSync(path.join(siteDir, links.icon)));
+  equal([icon.width, icon.height], [32, 32], "the favicon is the game's 32 px icon");
+  const manifest = JSON.parse(fs.readFileSync(path.join(siteDir, links.manifest), "utf8"));
+  equal([manifest.name, manifest.display, manifest.icons.map((i) => i.sizes)], ["Kelvaro", "standalone", ["192x192", "512x512"]],
+    "the manifest names the game, opens it standalone and has its icons");
+  check(manifest.icons.every((i) => fs.existsSync(path.join(siteDir, i.src))), "every icon the manifest names is in the site");
+  const unhashed = new Set(["index.html", "sw.js", "Kelvaro.HLP", "wlist.txt"]);
+  const wrong = fs.readdirSync(siteDir).filter((name) => {
+    if (unhashed.has(name)) return false;
+    const hash = crypto.createHash("sha256").update(fs.readFileSync(path.join(siteDir, name))).digest("hex");
+    const parts = name.split(".");
+    return parts.length < 3 || !hash.startsWith(parts[1]) || parts[1].length < 8;
+  });
+  equal(wrong, [], "every other file's name carries the start of its content's SHA-256");
+  await page.click("#HelpMenu");
+  await page.click("#About");
+  const link = await page.$eval("#InformationBox .licences", (line) => (line.hidden ? null : line.querySelector("a").href));
+  check(link !== null && link.endsWith(links.license), "About links to the licence notices");
+  const notices = await page.evaluate((url) => fetch(url).then((r) => r.text()), link);
+  check(/MIT License/.test(notices) && /musl/.test(notices) && /LLVM Exceptions/.test(notices) && /Emscripten/.test(notices),
+    "which hold the game's MIT licence and the notices of Emscripten, musl and the LLVM libraries");
+  await closeBox(page);
+  equal(missing, [], "loading the page asks for nothing that is not there");
+  await done(page, "siteFiles");
+}
+
+// Once loaded, the game starts and plays with the server gone.
+async function offline(lane) {
+  const siteCase = laneCase(lane, "offline", { wordList: zebra });
+  const page = await openPage(siteCase, "?timer=manual");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 100, timeout: 10000 });
+  siteCase.offline = true;
+  await page.reload();
+  equal(await page.evaluate(() => window.kelvaroReady.then((p) => p !== null)), true, "offline, the page starts the game again");
+  equal(await wordText(page), "_ _ _ _ _ ", "with the word list it was last given");
+  for (const letter of "ZEBRA") await clickLetter(page, letter);
+  await tickUntilBox(page, 200);
+  equal((await boxText(page, "InformationBox")).split("\n")[0], "    Congratulations!", "and a game is won offline");
+  await closeBox(page);
+  await page.keyboard.press("F1");
+  await page.waitForFunction(() => document.querySelector("#HelpWindow iframe").contentDocument.getElementById("context-1"),
+    { polling: 100, timeout: 5000 }).catch(() => {});
+  equal(await page.$eval("#HelpWindow", (h) => h.open && h.querySelector("iframe").contentDocument.getElementById("context-1") !== null),
+    true, "the help file opens offline");
+  await done(page, "offline");
+}
+
 const lanes = [
   [tickRate],
   [noBurstAfterHidden, winMessageTime, exit, focus, startFailures],
-  [ticksBehindAbout, phone, exactPixels],
+  [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
 ];
 const browsers = [];

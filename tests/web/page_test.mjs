@@ -312,7 +312,8 @@ try {
   }
 
   equal(foreign, [], "no request leaves the page's own origin");
-  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
+  // The site's own files, whatever their hashed names, and the page's word list.
+  const allowed = new Set([...fs.readdirSync(siteDir), "wlist.txt"]);
   equal(served.filter((name) => !allowed.has(name)), [], "only the page's own files are asked for");
 } finally {
   await browser.close();

@@ -222,8 +222,17 @@
       const box = first.open ? this.stackedInformationBox(first) : first;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
       box.dataset.holds = holds ? "true" : "false";
+      this.showLicenceLink(box);
       if (holds) this.heldBoxes += 1;
       this.openModal(box);
+    }
+
+    // The About box links to the licence notices of the game and of what it is built from.
+    showLicenceLink(box) {
+      const notices = document.querySelector('link[rel="license"]');
+      const line = box.querySelector(".licences");
+      line.hidden = !(this.aboutAsked && notices);
+      if (notices) line.querySelector("a").href = notices.href;
     }
 
     stackedInformationBox(first) {
@@ -421,7 +430,12 @@
       command("Sound", "_kelvaro_sound");
       command("Exit1", "_kelvaro_exit");
       command("HelpTopics", "_kelvaro_help_topics");
-      command("About", "_kelvaro_about");
+      $("About").addEventListener("click", () => {
+        closeAll();
+        this.aboutAsked = true;
+        this.command("_kelvaro_about");
+        this.aboutAsked = false;
+      });
       command("btnExit", "_kelvaro_exit");
       document.addEventListener("keydown", (event) => {
         if (this.boxOpen() || $("HelpWindow").open) return;
@@ -560,7 +574,10 @@
     checkCanStart();
     let game;
     try {
-      game = await createKelvaro();
+      // The module's name carries its content's hash; the page names it once,
+      // in the link that fetches it while the scripts load.
+      const module = document.querySelector('link[rel="preload"][as="fetch"]');
+      game = await createKelvaro(module ? { locateFile: (file) => (file.endsWith(".wasm") ? module.href : file) } : {});
     } catch (error) {
       const why = error && error.message ? error.message : String(error);
       throw new StartFailure(`The game's module (kelvaro.wasm) could not be loaded or was refused: ${why}.`,
@@ -572,7 +589,14 @@
     await loadWordFile(game);
     const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
     game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
+    keepForOffline();
     return page;
+  }
+
+  // Once the game runs, the service worker keeps its files for playing offline.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !location.protocol.startsWith("http")) return;
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`the game cannot be kept for offline play: ${error.message}`));
   }
 
   // The window is left out and the reason shown in its place.
