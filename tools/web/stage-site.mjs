@@ -5,12 +5,14 @@
 // player's wlist.txt keep their names, and those are the ones to serve as
 // "no-cache". The module's data segments, which the optimiser splits at every
 // run of zeros, are joined back into one: the same bytes in memory, and a
-// module that compresses far better.
+// module that compresses far better. The loader and the page's script are
+// minified with terser (Debian's node-terser, found through NODE_PATH).
 //
 // usage: node stage-site.mjs SITE_DIR MODULE_DIR PAGE_DIR HELP_FILE ICON_DIR LICENSE
 //        EMSCRIPTEN_COPYRIGHT MUSL_COPYRIGHT APACHE_LICENSE
 import crypto from "node:crypto";
 import fs from "node:fs";
+import { createRequire } from "node:module";
 import path from "node:path";
 
 const [siteDir, moduleDir, pageDir, helpFile, iconDir, license, emscriptenCopyright, muslCopyright, apacheLicense] =
@@ -107,6 +109,16 @@ function joinDataSegments(wasm) {
   return Buffer.concat(parts);
 }
 
+async function minified(code, name) {
+  const { minify } = createRequire(import.meta.url)("terser");
+  try {
+    return (await minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true })).code;
+  } catch (error) {
+    throw new Error(`${name} cannot be minified: ${error.message}`);
+  }
+}
+const minifiedFile = async (file) => Buffer.from(await minified(fs.readFileSync(file, "utf8"), path.basename(file)));
+
 // The licence notices: the game's own, and those of what the toolchain
 // compiles into the module and writes as its loader.
 function paragraph(copyright, heading) {
@@ -147,8 +159,8 @@ const hashed = (name, bytes) => {
 const files = new Map();
 const put = (name, bytes) => files.set(name, { bytes, name: hashed(name, bytes) });
 put("kelvaro.wasm", joinDataSegments(fs.readFileSync(path.join(moduleDir, "kelvaro.wasm"))));
-put("kelvaro.js", fs.readFileSync(path.join(moduleDir, "kelvaro.js")));
-put("kelvaro-page.js", fs.readFileSync(path.join(pageDir, "kelvaro-page.js")));
+put("kelvaro.js", await minifiedFile(path.join(moduleDir, "kelvaro.js")));
+put("kelvaro-page.js", await minifiedFile(path.join(pageDir, "kelvaro-page.js")));
 put("kelvaro.css", fs.readFileSync(path.join(pageDir, "kelvaro.css")));
 put("LICENSES.txt", Buffer.from(licenceNotices()));
 for (const size of [32, 192, 512])
