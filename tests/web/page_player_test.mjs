@@ -383,9 +383,12 @@ async function offline(lane) {
   equal((await boxText(page, "InformationBox")).split("\n")[0], "    Congratulations!", "and a game is won offline");
   await closeBox(page);
   await page.keyboard.press("F1");
-  await page.waitForFunction(() => document.querySelector("#HelpWindow iframe").contentDocument.getElementById("context-1"),
+  await page.waitForFunction(() => {
+    const frame = document.querySelector("#HelpWindow iframe");
+    return frame && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+  },
     { polling: 100, timeout: 5000 }).catch(() => {});
-  equal(await page.$eval("#HelpWindow", (h) => h.open && h.querySelector("iframe").contentDocument.getElementById("context-1") !== null),
+  equal(await page.$eval("#HelpWindow", (h) => h.open && h.querySelector("iframe") !== null && h.querySelector("iframe").contentDocument.getElementById("context-1") !== null),
     true, "the help file opens offline");
   await done(page, "offline");
 }

@@ -258,7 +258,7 @@ try {
     await page.keyboard.press("F1");
     await page.waitForFunction(() => {
       const frame = document.querySelector("#HelpWindow iframe");
-      return document.querySelector("#HelpWindow").open && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+      return document.querySelector("#HelpWindow").open && frame && frame.contentDocument && frame.contentDocument.getElementById("context-1");
     });
     check(true, "F1 opens the help file in its window");
     await page.click("#HelpWindow button");
