@@ -41,6 +41,13 @@ async function openPage(siteCase, query = "", setUp = async () => {}) {
   return page;
 }
 
+// The icon a box shows (drawn before its text), by the name of its kind, or null.
+const boxIcon = (page, id) =>
+  page.$eval(`#${id}`, (box) => {
+    const image = getComputedStyle(box.querySelector(".text"), "::before").backgroundImage;
+    return image.startsWith("url(") && image.includes("svg") ? box.dataset.icon : null;
+  });
+
 // A case served to pages of the lane's browser.
 function laneCase(lane, name, answers) {
   const siteCase = new SiteCase(name, answers);
@@ -265,6 +272,7 @@ async function wordListAnswers(lane) {
     } else {
       equal([await page.$eval("#MessageBox .caption", (c) => c.textContent), await boxText(page, "MessageBox")],
         ["Error", "Cannot open file wlist.txt."], `a word list answered ${name} is a file that cannot be read, reported`);
+      equal(await boxIcon(page, "MessageBox"), "error", `in a box with the error icon (${name})`);
       equal(await wordText(page), "Kelvaro", `and with it no game starts (${name})`);
     }
     if (late) check(seconds >= 9.5 && seconds <= 13, `the word list's time limit is 10 s (${name}: ${seconds.toFixed(1)} s)`);
@@ -317,6 +325,8 @@ async function startFailures(lane) {
 async function exit(lane) {
   const page = await openPage(laneCase(lane, "exit", { wordList: zebra }));
   for (const letter of "CDFGH") await clickLetter(page, letter);
+  equal(await page.$eval("#btnExit", (b) => [getComputedStyle(b).fontWeight, getComputedStyle(b).fontSize]), ["700", "13px"],
+    "the Exit caption is bold 13 px, the window's font");
   await page.click("#btnExit");
   const state = () => page.evaluate(() => ({ presented: kelvaroPage.presented, timer: kelvaroPage.timerOn, playing: kelvaroPage.audio.playing() }));
   const atExit = await state();
@@ -358,6 +368,7 @@ async function siteFiles(lane) {
   equal(wrong, [], "every other file's name carries the start of its content's SHA-256");
   await page.click("#HelpMenu");
   await page.click("#About");
+  equal(await boxIcon(page, "InformationBox"), "information", "About shows the information icon");
   const link = await page.$eval("#InformationBox .licences", (line) => (line.hidden ? null : line.querySelector("a").href));
   check(link !== null && link.endsWith(links.license), "About links to the licence notices");
   const notices = await page.evaluate((url) => fetch(url).then((r) => r.text()), link);

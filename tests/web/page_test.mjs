@@ -86,7 +86,8 @@ const foreign = [];
 async function openPage(query) {
   const page = await browser.newPage();
   page.on("request", (request) => {
-    if (!request.url().startsWith(origin + "/")) foreign.push(request.url());
+    // A data: URL (the boxes' icons) is no request: its bytes are in the page.
+    if (!request.url().startsWith(origin + "/") && !request.url().startsWith("data:")) foreign.push(request.url());
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);

@@ -222,6 +222,7 @@
       const box = first.open ? this.stackedInformationBox(first) : first;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
       box.dataset.holds = holds ? "true" : "false";
+      box.dataset.icon = "information";
       this.showLicenceLink(box);
       if (holds) this.heldBoxes += 1;
       this.openModal(box);
@@ -270,8 +271,10 @@
       }, { once: true });
     }
 
-    showBox(text, caption) {
+    // A message box of the system's kind, with the icon its style asks for.
+    showBox(text, caption, icon) {
       const box = $("MessageBox");
+      box.dataset.icon = icon;
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
       if (!box.open) this.openModal(box);
