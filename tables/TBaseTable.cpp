@@ -585,31 +585,34 @@ bool TBaseTable::Find(const void* item, std::int32_t& index)
     std::int32_t low = 0;
     std::int32_t high = m_count;
     std::int32_t middle = 0;
+    bool less = false;
+    // The probes are those of the classic three-way search: a match ends it;
+    // below, the range closes to the left of the probe (and past the first
+    // slot the search ends there); above, it moves right of the probe (and
+    // past the last slot the search ends after it). The two moves are written
+    // as selections, which the compiler makes without branches: the order of
+    // an item against a probe is as good as random, and a mispredicted branch
+    // would cost more than the comparison.
     while (low <= high) {
         middle = low + (high - low) / 2;
-        index = middle;
         const std::int32_t c = Compare(item, ItemPtr(middle));
         if (c == 0) {
+            index = middle;
             if (!m_unique)
                 while (index > 0 && Compare(item, ItemPtr(index - 1)) == 0)
                     --index;
             return true;
         }
-        if (c < 0) {
-            if (middle == 0) {
-                index = 0;
-                return false;
-            }
-            high = middle - 1;
-        } else {
-            low = middle + 1;
-            if (low > high || middle == m_count - 1) {
-                index = middle + 1;
-                return false;
-            }
+        less = c < 0;
+        if (!less && middle == m_count - 1) {
+            index = m_count;
+            return false;
         }
+        high = less ? middle - 1 : high;
+        low = less ? low : middle + 1;
     }
-    index = middle;
+    // The item goes before the last probe when it sorted below it, else after it.
+    index = less ? middle : middle + 1;
     return false;
 }
 
