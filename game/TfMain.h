@@ -81,8 +81,9 @@ private:
     void playWave(std::uint16_t index);
     void playWaveNoStop(std::uint16_t index);
     void showEndMessage(const char* heading, const char* indent);
-    // Tells the window what the scene shows, when that has changed.
-    void describeScene();
+    // Tells the window what the scene shows, when that has changed, and has the
+    // sentence spoken, with the end's next turn when it has just come.
+    void describeScene(std::string sentence);
 
     WindowLayer& m_window;
     const ResourceModule& m_resources;
@@ -95,6 +96,8 @@ private:
     Bitmap32 m_sceneImage;
     // The scene's description as the window was last told it.
     std::string m_sceneDescription;
+    // The turn of the end last spoken in this game (see sceneOutcome), empty before the end.
+    std::string m_outcome;
     bool m_activated = false;
     bool m_started = false;
 

@@ -4,38 +4,54 @@
 
 namespace kelvaro {
 
-HeadlessWindow::Tile& HeadlessWindow::at(int n)
+std::array<TileView, scene::tileCount> HeadlessWindow::designTimeTiles()
+{
+    std::array<TileView, scene::tileCount> tiles;
+    tiles.fill(designTimeTile);
+    return tiles;
+}
+
+TileView& HeadlessWindow::at(int n)
 {
     if (n < scene::firstTile || n > scene::lastTile)
         throw std::out_of_range("no tile " + std::to_string(n));
     return m_tiles[static_cast<std::size_t>(n - scene::firstTile)];
 }
 
-const HeadlessWindow::Tile& HeadlessWindow::tile(int n) const
+const TileView& HeadlessWindow::tile(int n) const
 {
     return const_cast<HeadlessWindow*>(this)->at(n);
 }
 
-void HeadlessWindow::setTileEnabled(int n, bool enabled)
+void HeadlessWindow::setTile(int n, const TileView& view)
 {
-    at(n).enabled = enabled;
-}
-
-void HeadlessWindow::setTileCaptionColor(int n, TColor color)
-{
-    at(n).captionColor = color;
-}
-
-void HeadlessWindow::setTileBevel(int n, Bevel bevel)
-{
-    at(n).bevel = bevel;
+    at(n) = view;
 }
 
 void HeadlessWindow::showInformation(const std::string& text)
 {
-    m_informationTexts.push_back(text);
+    if (m_history == History::Kept)
+        m_informationTexts.push_back(text);
     if (m_informationHandler)
         m_informationHandler(text);
+}
+
+void HeadlessWindow::openHelp(int context)
+{
+    if (m_history == History::Kept)
+        m_helpContexts.push_back(context);
+}
+
+void HeadlessWindow::sceneDescribed(const std::string& text)
+{
+    if (m_history == History::Kept)
+        m_sceneDescriptions.push_back(text);
+}
+
+void HeadlessWindow::announce(const std::string& text)
+{
+    if (m_history == History::Kept)
+        m_announcements.push_back(text);
 }
 
 void HeadlessWindow::setInformationHandler(std::function<void(const std::string&)> handler)
