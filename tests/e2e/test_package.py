@@ -158,8 +158,8 @@ def check_debug_symbols(root):
                           errors="replace")
     check("kelvaro.debug" in link.stdout, f"the packaged program names no kelvaro.debug:\n{link.stdout}{link.stderr}")
     # In a position-independent program the image offset of an instruction
-    # is its address in the file's own numbering, which addr2line reads. The
-    # report's figure is a return address; one byte back is the call itself.
+    # is its address in the file's own numbering, which addr2line reads; a
+    # place 16 bytes into a routine stands for a figure inside it.
     symbol = "_ZN7kelvaro17formatCodeAddressB5cxx11Em"
     found = re.search(rf"^([0-9a-f]+) [Tt] {symbol}$", sh("nm", symbols), re.M)
     check(found, f"kelvaro.debug has no symbol {symbol}")
