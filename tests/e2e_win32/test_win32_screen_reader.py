@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import Failure, check, run, wait_until  # noqa: E402
-from test_win32_games import stage  # noqa: E402
+from test_win32_games import shared_prefix, stage  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
 PROBE = os.environ.get("KELVARO_A11Y_PROBE", "")
@@ -314,10 +314,7 @@ def body(session):
     session.start_pulse()
     # One prefix for the program and the probe, whose wineserver must be the
     # same; it is ended after everything that runs in it.
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
 
     game = session.start_game(stage(session, "game", [WORD]), wrap=["bash", WINE_RUN],
                               env_extra={"KELVARO_WINEPREFIX": prefix})

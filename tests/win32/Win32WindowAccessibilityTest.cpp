@@ -132,6 +132,23 @@ void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG,
         announcements->emplace_back(event, window);
 }
 
+// Out-of-context events come through the message loop as well, when the
+// system has passed them on: the loop runs until that many are in, and a
+// while longer for any that should not come.
+void awaitEvents(const std::vector<std::pair<DWORD, HWND>>& heard, std::size_t count)
+{
+    const DWORD started = ::GetTickCount();
+    while (heard.size() < count && ::GetTickCount() - started < 5000) {
+        runMessages();
+        ::Sleep(10);
+    }
+    const DWORD arrived = ::GetTickCount();
+    while (::GetTickCount() - arrived < 300) {
+        runMessages();
+        ::Sleep(10);
+    }
+}
+
 class WindowAccessibility : public testing::Test {
 protected:
     WindowAccessibility() { m_window.create(m_events); }
@@ -271,19 +288,7 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
         nullptr, hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     ASSERT_EQ(a.object->accDoDefaultAction(childVariant()), S_OK);
-    // Out-of-context events come through the message loop as well, when the
-    // system has passed them on: the loop runs until the two are in, and a
-    // while longer for any that should not come.
-    const DWORD started = ::GetTickCount();
-    while (heard.size() < 2 && ::GetTickCount() - started < 5000) {
-        runMessages();
-        ::Sleep(10);
-    }
-    const DWORD arrived = ::GetTickCount();
-    while (::GetTickCount() - arrived < 300) {
-        runMessages();
-        ::Sleep(10);
-    }
+    awaitEvents(heard, 2);
     ::UnhookWinEvent(hook);
     announcements = nullptr;
 
@@ -316,16 +321,7 @@ TEST_F(WindowAccessibility, TheSentencesOfAnEventAreOneAlertWhenItIsDone)
         hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     ASSERT_EQ(tile(L'A').object->accDoDefaultAction(childVariant()), S_OK);
-    const DWORD started = ::GetTickCount();
-    while (heard.size() < 2 && ::GetTickCount() - started < 5000) {
-        runMessages();
-        ::Sleep(10);
-    }
-    const DWORD arrived = ::GetTickCount();
-    while (::GetTickCount() - arrived < 300) {
-        runMessages();
-        ::Sleep(10);
-    }
+    awaitEvents(heard, 2);
     ::UnhookWinEvent(hook);
     announcements = nullptr;
 
