@@ -107,4 +107,4 @@ assets-check: deps
 	bash tools/assets-check.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-win32 build-web
+	rm -rf build build-play build-asan build-fuzz build-bench build-win32 build-web
