@@ -10,7 +10,6 @@ line on standard error; it must never hang and never die of a signal."""
 
 import os
 import signal
-import subprocess
 import time
 
 from kelvaro_e2e import BLACK, Failure, Game, check, wait_until
@@ -46,6 +45,22 @@ def allocations_of(session, program, action):
     game.process.wait()
     os.remove(count)
     return counted
+
+
+def run_during_play(session, program, k, action):
+    """One run of a walk during play: the heap limit is armed once the first
+    game shows, k allocations before it is full, and then action (a function
+    of the Game) is done; returns the run's outcome."""
+    game = start_limited(session, program, "walk.log", k, KELVARO_HEAP_FULL_ON_SIGNAL="1")
+    game.wait_for_window()
+    game.wait_for_tile("A", BLACK, timeout=30)
+    game.process.send_signal(signal.SIGUSR2)
+    time.sleep(0.05)
+    try:
+        action(game)
+    except Failure:
+        pass  # The program may have ended already: its outcome says how.
+    return outcome(session, game, "walk.log", read_text=False)
 
 
 def outcome(session, game, log_name, timeout=30, read_text=True):
@@ -119,6 +134,9 @@ def walk(sessions, count, run_one):
                 return
             with lock:
                 tally[result] += 1
+                done = sum(tally.values())
+                if done % 1000 == 0:
+                    print(f"  {done} of {count} runs, {dict(tally)}", flush=True)
 
     threads = [threading.Thread(target=worker, args=(s,)) for s in sessions]
     for t in threads:
