@@ -23,7 +23,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+
 #include <algorithm>
+#include <malloc.h>
 #include <string_view>
 
 namespace kelvaro {
@@ -33,10 +35,10 @@ const QString title = QStringLiteral("Kelvaro");
 const QString informationCaption = QStringLiteral("Information");
 
 // The help contexts of the menu entries: the help viewer opens a topic by them.
-constexpr int helpContextGame = 4000;
-constexpr int helpContextSound = 5000;
-constexpr int helpContextHelp = 1;
-constexpr int helpContextAbout = 1000;
+constexpr int helpContextGame = scene::gameMenuContext;
+constexpr int helpContextSound = scene::soundContext;
+constexpr int helpContextHelp = scene::helpMenuContext;
+constexpr int helpContextAbout = scene::aboutContext;
 
 QColor toQColor(TColor color)
 {
@@ -113,6 +115,13 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_events != nullptr)
             m_events->Timer1Timer();
+        if (!m_startUpMemoryReturned) {
+            // The start-up and the first tick (which decodes the first
+            // pictures) leave freed blocks inside the heap; the C library
+            // keeps them for later unless asked to give their pages back.
+            m_startUpMemoryReturned = true;
+            ::malloc_trim(0);
+        }
     });
     resize(WindowGeometry::clientWidth, WindowGeometry::clientHeight + menuBar()->sizeHint().height());
 }

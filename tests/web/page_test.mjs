@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { accessibilityChecks } from "./accessibility_checks.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -86,7 +87,8 @@ const foreign = [];
 async function openPage(query) {
   const page = await browser.newPage();
   page.on("request", (request) => {
-    if (!request.url().startsWith(origin + "/")) foreign.push(request.url());
+    // A data: URL (the boxes' icons) is no request: its bytes are in the page.
+    if (!request.url().startsWith(origin + "/") && !request.url().startsWith("data:")) foreign.push(request.url());
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);
@@ -258,7 +260,7 @@ try {
     await page.keyboard.press("F1");
     await page.waitForFunction(() => {
       const frame = document.querySelector("#HelpWindow iframe");
-      return document.querySelector("#HelpWindow").open && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+      return document.querySelector("#HelpWindow").open && frame && frame.contentDocument && frame.contentDocument.getElementById("context-1");
     });
     check(true, "F1 opens the help file in its window");
     await page.click("#HelpWindow button");
@@ -268,6 +270,9 @@ try {
     equal(await page.$eval("#fMain", (w) => w.hidden), true, "Exit closes the window");
     await page.close();
   }
+
+  // What a screen reader finds in the page, and the menus from the keyboard.
+  await accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox, setWordList: (bytes) => (wordList = bytes) });
 
   // Without a wlist.txt the built-in list is played.
   {
@@ -312,7 +317,8 @@ try {
   }
 
   equal(foreign, [], "no request leaves the page's own origin");
-  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
+  // The site's own files, whatever their hashed names, and the page's word list.
+  const allowed = new Set([...fs.readdirSync(siteDir), "wlist.txt"]);
   equal(served.filter((name) => !allowed.has(name)), [], "only the page's own files are asked for");
 } finally {
   await browser.close();
