@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTextInterface>
+#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -112,6 +113,7 @@ private slots:
     void wordLabelSpellsThePattern();
     void wordTextKeepsItsLengthWhileLettersAreFound();
     void exitIsAPushButtonNamedByItsCaption();
+    void soundIsReadWithItsCheck();
     void sceneIsAnImageDescribedWhenTheGameSaysSo();
     void announcementIsANotificationShownToTheReader();
     void informationBoxIsAnAlertWithItsWholeText();
@@ -284,6 +286,30 @@ void AccessibilityTest::exitIsAPushButtonNamedByItsCaption()
     // Pressed, it closes the program, as a click does.
     action->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(f.events.count(QStringLiteral("btnExitClick")), 1);
+}
+
+void AccessibilityTest::soundIsReadWithItsCheck()
+{
+    Fixture f;
+    auto* sound = f.window.findChild<QAction*>(QStringLiteral("Sound"));
+    QVERIFY(sound != nullptr);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(sound);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Sound"));
+    QVERIFY(item->state().checkable);
+    QVERIFY(item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QString());
+    f.window.setSoundChecked(false);
+    QVERIFY(!item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QStringLiteral("not checked"));
+    // Its place in its menu is found, as a reader asks for it.
+    QAccessibleInterface* menu = item->parent();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->indexOfChild(item), 1);
+    // Toggled, it does what choosing it does: the game hears of it.
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(f.events.count(QStringLiteral("SoundClick")), 1);
 }
 
 void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()
