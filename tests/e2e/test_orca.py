@@ -324,6 +324,43 @@ def sound_menu_item(player, orca):
     return []
 
 
+def about_box(player, orca):
+    """Help > About is spoken once, as an alert with its text."""
+    mark = orca.mark()
+    player.chord("Alt_L", "h")
+    orca.wait_said("Help Topics.", timeout=5, mark=mark)
+    player.key("Down")
+    orca.wait_said("About Kelvaro.", timeout=5, mark=mark)
+    mark = orca.mark()
+    player.key("Return")
+    orca.wait_said("OK push button.", timeout=5, mark=mark)
+    time.sleep(0.5)
+    told = [s for s in orca.since(mark) if "Copyright" in s]
+    check(len(told) == 1, f"About was spoken {len(told)} times: {orca.since(mark)}")
+    mark = orca.mark()
+    player.key("Return")
+    orca.wait_said("Exit push button.", timeout=5, mark=mark)
+    player.after_focus_moved()
+    return []
+
+
+def error_report(session, orca):
+    """A word list over the limit: the error report is spoken once, with its
+    whole message, and Enter answers it."""
+    program = session.stage_program(folder="huge")
+    with open(os.path.join(os.path.dirname(program), "wlist.txt"), "wb") as f:
+        f.truncate(16 * 1024 * 1024 + 1)
+    mark = orca.mark()
+    game = session.spawn([program], cwd=session.dir, stdout=open(session.path("huge.log"), "w"),
+                         stderr=open(session.path("huge.err"), "w"))
+    orca.wait_said("alert Error.", timeout=30, mark=mark)
+    time.sleep(0.5)
+    told = [s for s in orca.since(mark) if "wlist.txt" in s]
+    check(len(told) == 1, f"the error report was spoken {len(told)} times: {orca.since(mark)}")
+    game.terminate()
+    game.wait(10)
+
+
 def one_guess(player, orca):
     keys, _ = player.guess("E", sentence("E", True, ["blank", "e", "blank", "blank", "blank"], 0))
     return [keys]
@@ -340,7 +377,8 @@ def body(session):
     orca = Orca(session)
     started = time.monotonic()
     counts = {}
-    for scale, games in ((1, (sound_menu_item, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
+    error_report(session, orca)
+    for scale, games in ((1, (sound_menu_item, about_box, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
         counts[scale] = play(session, orca, scale, games)
     every = counts[1] + counts[2]
     print(f"keys per guess, press included: {min(every)} to {max(every)}, "

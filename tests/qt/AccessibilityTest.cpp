@@ -348,6 +348,7 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     struct Seen {
         QAccessible::Role role = QAccessible::NoRole;
         QString name, description, button;
+        QStringList labels;
     } seen;
     QTimer::singleShot(200, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -357,6 +358,9 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
         seen.role = alert->role();
         seen.name = alert->text(QAccessible::Name);
         seen.description = alert->text(QAccessible::Description);
+        for (int i = 0; i < alert->childCount(); ++i)
+            if (alert->child(i)->role() == QAccessible::StaticText)
+                seen.labels << alert->child(i)->text(QAccessible::Name);
         seen.button
             = QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok))->text(QAccessible::Name);
         box->button(QMessageBox::Ok)->click();
@@ -364,7 +368,10 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     f.window.showInformation("     Game Over!\r\nThe Magic Word was:\r\n\r\n   FRONT");
     QCOMPARE(seen.role, QAccessible::AlertMessage);
     QCOMPARE(seen.name, QStringLiteral("Information"));
-    QCOMPARE(seen.description, QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT"));
+    // The whole text is read once, from the label that shows it: a reader
+    // reads an alert's labels and then its description again.
+    QVERIFY(seen.labels.contains(QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT")));
+    QCOMPARE(seen.description, QString());
     QCOMPARE(seen.button, QStringLiteral("OK"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/SceneView.h"
+#include "platform/qt/accessibility/AccessibleAlert.h"
 #include "platform/qt/accessibility/AccessibleButton.h"
 #include "platform/qt/accessibility/AccessibleCheckItem.h"
 #include "platform/qt/accessibility/AccessibleTile.h"
@@ -55,7 +56,7 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (isAlert(*widget))
-        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+        return new AccessibleAlert(widget);
     if (widget->window()->inherits("kelvaro::MainWindow"))
         return mainWindowInterfaceFor(widget);
     return nullptr;
