@@ -7,14 +7,13 @@ word does; and Ctrl+C in the error report puts its text on the clipboard, read
 back by a Windows program in the same prefix, as a player's paste would."""
 
 import os
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import BLACK, GREEN, RED, Game, check, run, wait_until  # noqa: E402
-from test_win32_games import stage  # noqa: E402
+from test_win32_games import shared_prefix, stage  # noqa: E402
 from test_win32_screen_reader import Reader  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
@@ -107,10 +106,7 @@ def error_report_copies(session, prefix, reader):
 
 def body(session):
     session.start_x(*SCREEN)
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
     utf16_word_and_double_clicks(session, prefix)
     huge_word_box(session, prefix)
     error_report_copies(session, prefix, Reader(session, prefix))

@@ -25,6 +25,7 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, RED, SOURCE_DIR, check, run, wait_until  # noqa: E402
+from test_win32_games import shared_prefix  # noqa: E402
 from test_win32_imports import OBJDUMP, import_problem  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
@@ -202,10 +203,7 @@ def body(session):
     session.start_x()
     # A fresh prefix, shared by the program and the probe that asks the
     # system about it; it is ended after everything that runs in it.
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
     probe = SystemProbe(session, prefix)
     check_version_information(probe, program, version)
     check_manifest(probe, program)
