@@ -156,6 +156,19 @@ async function ticksBehindAbout(lane) {
   await done(page, "ticksBehindAbout");
 }
 
+// Help, too, leaves the scene ticking behind it.
+async function ticksBehindHelp(lane) {
+  const page = await openPage(laneCase(lane, "help", { wordList: zebra }));
+  for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
+  await page.keyboard.press("F1");
+  await page.waitForFunction(() => document.getElementById("HelpWindow").open, { polling: 100, timeout: 5000 });
+  const before = await page.evaluate(() => kelvaroPage.presented);
+  await sleep(2000);
+  const presented = (await page.evaluate(() => kelvaroPage.presented)) - before;
+  check(presented >= 15, `while Help is open the rising cage is drawn anew at every tick (${presented} scenes in 2 s)`);
+  await done(page, "ticksBehindHelp");
+}
+
 // The focus: a pointer press never leaves it on a tile, a box gives it back
 // where it was, and the keyboard still reaches the tiles.
 async function focus(lane) {
@@ -406,7 +419,7 @@ async function offline(lane) {
 
 const lanes = [
   [tickRate],
-  [noBurstAfterHidden, winMessageTime, exit, focus, startFailures],
+  [noBurstAfterHidden, winMessageTime, exit, focus, startFailures, ticksBehindHelp],
   [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
 ];
