@@ -270,13 +270,15 @@ async function wordListAnswers(lane) {
     { name: "html", answer: (q, r) => r.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end("<!DOCTYPE html><title>x</title>\n"), expect: "built-in" },
     { name: "missing", answer: null, expect: "built-in" },
     { name: "failing", answer: (q, r) => r.writeHead(500).end("broken\n"), expect: "error" },
+    { name: "cut off", answer: (q) => q.socket.destroy(), expect: "error" },
+    { name: "gone", answer: (q, r) => r.writeHead(410).end(), expect: "built-in" },
     { name: "stalled", answer: stall, expect: "error", late: true },
     { name: "unanswered", answer: () => {}, expect: "error", late: true },
   ];
   const folderListing = new Map([["wlist.txt/", (q, r) => r.writeHead(200, { "Content-Type": "text/plain" }).end("qqqqqqqqqqqqqqqq\n")]]);
   for (const { name, answer, expect, late } of cases) {
     const started = Date.now();
-    const page = await openPage(laneCase(lane, `words-${name}`, { wordList: answer, files: folderListing }));
+    const page = await openPage(laneCase(lane, `words-${name.replace(" ", "-")}`, { wordList: answer, files: folderListing }));
     await waitForGameOrBox(page, 15000);
     const seconds = (Date.now() - started) / 1000;
     if (expect === "built-in") {
@@ -289,7 +291,7 @@ async function wordListAnswers(lane) {
       equal(await wordText(page), "Kelvaro", `and with it no game starts (${name})`);
     }
     if (late) check(seconds >= 9.5 && seconds <= 13, `the word list's time limit is 10 s (${name}: ${seconds.toFixed(1)} s)`);
-    await done(page, `words-${name}`);
+    await done(page, `words-${name.replace(" ", "-")}`);
   }
 }
 

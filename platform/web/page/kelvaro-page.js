@@ -489,9 +489,12 @@
   const wordFileTimer = setTimeout(
     () => wordFileAbort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
   const wordFileAnswer = fetch(wordFile, { cache: "no-store", redirect: "manual", signal: wordFileAbort.signal });
+  // A failure is taken up once the module has loaded; until then it is no uncaught error.
+  wordFileAnswer.catch(() => {});
 
   // Reads at most limit bytes of the answer's body, and answers null past that.
   async function readAtMost(response, limit) {
+    if (!response.body) return new Uint8Array(0);
     const reader = response.body.getReader();
     const pieces = [];
     let total = 0;
