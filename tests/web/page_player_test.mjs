@@ -295,6 +295,16 @@ async function wordListAnswers(lane) {
   }
 }
 
+// A module that takes longer to arrive than the word list's time limit: the
+// limit runs only while the page waits for the word list, which is played.
+async function slowModule(lane) {
+  const wasm = fs.readdirSync(siteDir).find((f) => f.endsWith(".wasm"));
+  const late = (q, r) => setTimeout(() => r.writeHead(200, { "Content-Type": "application/wasm" }).end(fs.readFileSync(path.join(siteDir, wasm))), 11000);
+  const page = await openPage(laneCase(lane, "slow-module", { wordList: zebra, files: new Map([[wasm, late]]) }));
+  equal([page.game, await wordText(page)], [true, "_ _ _ _ _ "], "a module 11 s late still starts the game with the served word list");
+  await done(page, "slowModule");
+}
+
 // Every failure to start is said in the page, with what to do.
 async function startFailures(lane) {
   const wasm = fs.readdirSync(siteDir).find((f) => f.endsWith(".wasm"));
@@ -424,6 +434,7 @@ const lanes = [
   [noBurstAfterHidden, winMessageTime, exit, focus, startFailures, ticksBehindHelp],
   [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
+  [slowModule],
 ];
 const browsers = [];
 try {

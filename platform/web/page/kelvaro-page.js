@@ -477,7 +477,10 @@
 
   // The page's word list, when it is served beside the page, replaces the
   // built-in one; it goes where the game looks for it before the game starts.
-  // It is asked for while the game's module loads. The server's answer stands
+  // It is asked for once the game's module has loaded, so that the time limit
+  // below runs only while the page waits for this answer and the page reads
+  // the answer as it comes, never more of it than the game's limit (which the
+  // module knows) and a byte. The server's answer stands
   // for the desktop's file: a 200 answer that is not a web page is the file;
   // no such file (404 or 410), a redirect (a folder of that name, or a login
   // page) or a web page (a host's fallback page for every path) is no file,
@@ -485,12 +488,6 @@
   // whole answer not in within the time limit is a file that cannot be read,
   // and the game reports it as it reports such a file on the desktop.
   const wordFileTimeLimitMs = 10000;
-  const wordFileAbort = new AbortController();
-  const wordFileTimer = setTimeout(
-    () => wordFileAbort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
-  const wordFileAnswer = fetch(wordFile, { cache: "no-store", redirect: "manual", signal: wordFileAbort.signal });
-  // A failure is taken up once the module has loaded; until then it is no uncaught error.
-  wordFileAnswer.catch(() => {});
 
   // Reads at most limit bytes of the answer's body, and answers null past that.
   async function readAtMost(response, limit) {
@@ -519,8 +516,11 @@
 
   // What the answer is: { bytes }, { missing: reason } or { unreadable: reason }.
   async function wordFileOutcome(limit) {
+    const abort = new AbortController();
+    const timer = setTimeout(
+      () => abort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
     try {
-      const response = await wordFileAnswer;
+      const response = await fetch(wordFile, { cache: "no-store", redirect: "manual", signal: abort.signal });
       if (response.type === "opaqueredirect") return { missing: "the server answered with a redirect" };
       if (response.status === 404 || response.status === 410) return { missing: "there is none" };
       if (response.status !== 200) return { unreadable: `the server answered ${response.status}` };
@@ -533,7 +533,7 @@
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
     } finally {
-      clearTimeout(wordFileTimer);
+      clearTimeout(timer);
     }
   }
 
