@@ -620,11 +620,13 @@
     }
     // The start's steps, marked for the benchmark (bench/web/page_bench.mjs).
     performance.mark("kelvaro-module");
+    // The word list is asked for first, and arrives while the page builds its controls.
+    const wordList = loadWordFile(game);
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
     window.kelvaroPage = page;
     performance.mark("kelvaro-page");
-    await loadWordFile(game);
+    await wordList;
     performance.mark("kelvaro-word-list");
     const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
     game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
