@@ -217,6 +217,8 @@ async function phone(lane) {
   check(view.tiles.every((t) => t.left >= 0 && t.right <= 375), "every tile is within the width");
   check(view.scene.left >= 0 && view.scene.right <= 375 && Math.abs(view.scene.width / view.scene.height - 500 / 337) < 0.01,
     `the scene is scaled as a whole to fit (${view.scene.width.toFixed(1)} x ${view.scene.height.toFixed(1)})`);
+  equal(await page.$eval("#imgSpace", (c) => getComputedStyle(c).imageRendering), "pixelated",
+    "at zoom 2 the phone shows the scene on more device pixels than it has, with sharp pixels");
   await page.tap(tileSelector("Q"));
   equal(await tileState(page), "................r.........", "a tap guesses a letter");
   // Two taps on two tiles at once, closer than any double click.
@@ -253,6 +255,15 @@ async function exactPixels(lane) {
     for (let x = 0; x < shot.width; ++x)
       if (shot.pixels[y * shot.width + x] !== scene.pixels[(y >> 1) * scene.width + (x >> 1)]) differing += 1;
   equal(differing, 0, "and every screen pixel is its scene pixel's colour");
+  const rendering = () => page.waitForFunction(() => true).then(() =>
+    page.$eval("#imgSpace", (c) => new Promise((resolve) => requestAnimationFrame(() => resolve(getComputedStyle(c).imageRendering)))));
+  equal(await rendering(), "pixelated", "the scene is drawn with sharp pixels at zoom 2");
+  await page.setViewport({ width: 375, height: 667, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => document.getElementById("imgSpace").classList.contains("shrunk"), { polling: 50, timeout: 5000 }).catch(() => {});
+  equal(await rendering(), "auto", "shown on fewer pixels than it has (375 px at zoom 1), it is smoothed instead");
+  await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => !document.getElementById("imgSpace").classList.contains("shrunk"), { polling: 50, timeout: 5000 }).catch(() => {});
+  equal(await rendering(), "pixelated", "and at its own size (1024 px at zoom 1), sharp again");
   await done(page, "exactPixels");
 }
 

@@ -378,6 +378,23 @@
       const fit = () => document.body.classList.toggle("narrow", innerWidth < needed);
       fit();
       addEventListener("resize", fit);
+      // Shown on fewer device pixels than it has, the scene is smoothed rather
+      // than losing whole rows and columns of its pixels; at its own size or
+      // larger each of them stays a sharp square. Its size on the screen
+      // changes with the layout and with the screen's pixel ratio.
+      let shownWidth = 0;
+      const sharpen = () =>
+        this.canvas.classList.toggle("shrunk", Math.round(shownWidth * devicePixelRatio) < this.canvas.width);
+      new ResizeObserver(([entry]) => {
+        shownWidth = entry.contentRect.width;
+        sharpen();
+      }).observe(this.canvas);
+      const watchRatio = () =>
+        matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+          sharpen();
+          watchRatio();
+        }, { once: true });
+      watchRatio();
     }
 
     buildTiles() {
