@@ -8,6 +8,8 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
+  // How long a closed menu stays in the reader's tree (see closeMenu).
+  const menuLingerMs = 300;
 
   class KelvaroAccessibility {
     constructor() {
@@ -154,16 +156,27 @@
     }
 
     openMenu(menu, item = 0) {
-      for (const other of this.menus) if (other !== menu) this.closeMenu(other);
+      clearTimeout(menu.closing);
+      menu.list.classList.remove("closing");
       menu.list.hidden = false;
       menu.title.setAttribute("aria-expanded", "true");
       const count = menu.items.length;
       menu.items[((item % count) + count) % count].focus();
+      for (const other of this.menus) if (other !== menu && !other.list.hidden) this.closeMenu(other);
     }
 
+    // A menu the focus has just left goes out of sight at once, but stays in
+    // the reader's tree a moment longer: Orca says nothing of a focus move
+    // whose origin has already gone from the tree, so the item the focus
+    // leaves must outlive the move. The focus moves first, then the menu closes.
     closeMenu(menu) {
-      menu.list.hidden = true;
       menu.title.setAttribute("aria-expanded", "false");
+      menu.list.classList.add("closing");
+      clearTimeout(menu.closing);
+      menu.closing = setTimeout(() => {
+        menu.list.classList.remove("closing");
+        if (menu.title.getAttribute("aria-expanded") === "false") menu.list.hidden = true;
+      }, menuLingerMs);
     }
 
     restoreFocus(menu) {
@@ -206,12 +219,12 @@
         ArrowRight: () => this.openMenu(this.menus[(open.index + 1) % this.menus.length]),
         ArrowLeft: () => this.openMenu(this.menus[(open.index + this.menus.length - 1) % this.menus.length]),
         Escape: () => {
-          this.closeMenu(open);
           this.restoreFocus(open);
+          this.closeMenu(open);
         },
         Tab: () => {
-          this.closeMenu(open);
           this.restoreFocus(open);
+          this.closeMenu(open);
         },
       };
       const move = moves[event.key];
