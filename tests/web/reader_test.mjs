@@ -130,6 +130,14 @@ try {
   await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
   await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
 
+  // The letters tried so far are heard in one step: Orca's key for the next
+  // picture (G, in browse mode) reads the scene with its description.
+  {
+    const scene = await spokenAfter(() => press("g"));
+    check(said(scene, "Dragon, cage and wizard") && said(scene, "1 of 10 wrong letters: Q"),
+      `G reads the scene and the wrong letters: ${show(scene)}`);
+  }
+
   // The menus, as a player finds them: Alt+G opens Game at New Game, Down
   // reaches Sound with its check, Right goes across to Help, Esc closes and
   // gives the tile back.
