@@ -31,6 +31,9 @@
       // reading the page call it "status bar" and leave its text unsaid.
       this.live = $("announcement");
       this.announced = "";
+      this.queued = [];
+      this.announcing = false;
+      for (const box of document.querySelectorAll("dialog")) box.addEventListener("close", () => this.scheduleAnnouncement());
       this.nameTiles();
       this.nameDialogs();
       this.buildMenuBar();
@@ -54,11 +57,31 @@
       this.canvas.setAttribute("aria-description", text);
     }
 
+    // What the game says within one task is spoken as one text: the live
+    // region is read whole, once the task is over. While a box is open the
+    // rest of the page is hidden from a reader, the live region too, so what
+    // is said then (the wand burning behind About) waits for the box to close.
+    announce(text) {
+      this.queued.push(text);
+      this.scheduleAnnouncement();
+    }
+
+    scheduleAnnouncement() {
+      if (this.announcing) return;
+      this.announcing = true;
+      queueMicrotask(() => {
+        this.announcing = false;
+        if (this.queued.length === 0 || document.querySelector("dialog[open]")) return;
+        this.speak(this.queued.join(" "));
+        this.queued = [];
+      });
+    }
+
     // A reader drops a live change that repeats the last one word for word
     // (two games in a row of the same length start with the same sentence),
-    // so every other sentence carries a trailing no-break space, which the
-    // reader trims before it speaks.
-    announce(text) {
+    // so a text that repeats the last one gains or loses a trailing no-break
+    // space, which the reader trims before it speaks.
+    speak(text) {
       const spoken = text === this.announced.trim() && !this.announced.endsWith("\u00a0") ? text + "\u00a0" : text;
       this.announced = spoken;
       this.live.textContent = spoken;
