@@ -441,7 +441,9 @@
         const list = menu.querySelector(".menulist");
         title.addEventListener("click", (event) => {
           event.stopPropagation();
-          const open = list.hidden;
+          // Whether the menu is open is its title's state: a menu just closed
+          // from the keyboard stays in the page a moment (kelvaro-a11y.js).
+          const open = title.getAttribute("aria-expanded") !== "true";
           closeAll();
           list.hidden = !open;
           title.setAttribute("aria-expanded", open ? "true" : "false");
