@@ -8,9 +8,12 @@ At scale 1 and at QT_SCALE_FACTOR=2 one game is won and one lost; at 1.5 one
 guess shows that Orca's click still meets its tile. After every guess Orca
 must speak, with no further key and within a second, the letter and whether it
 is in the word, the spelt pattern and the wrong count; flat review must read
-the word as it stands; each game's start, the escape, the burnt wand and the
-rat are spoken once each, each box once, and nothing at the animation's ticks.
-The keys each guess took are counted and printed."""
+the word as it stands and the scene with its wrong letters; each game's start
+(start-up, F2, after an end box), the escape, the burnt wand and the rat are
+spoken once each, each box and the error report once, and nothing at the
+animation's ticks. Game > Sound is read with its check either way, and the
+help window with the arrows and say-all. The keys each guess took are
+counted and printed."""
 
 import os
 import re
@@ -325,6 +328,14 @@ def sound_menu_item(player, orca):
     return []
 
 
+def new_game_key(player, orca):
+    """F2 starts a new game, which is announced."""
+    mark = orca.mark()
+    player.key("F2")
+    orca.wait_said("notification " + NEW_GAME, timeout=5, mark=mark)
+    return []
+
+
 def about_box(player, orca):
     """Help > About is spoken once, as an alert with its text."""
     mark = orca.mark()
@@ -402,7 +413,7 @@ def body(session):
     started = time.monotonic()
     counts = {}
     error_report(session, orca)
-    for scale, games in ((1, (sound_menu_item, about_box, help_window, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
+    for scale, games in ((1, (new_game_key, sound_menu_item, about_box, help_window, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
         counts[scale] = play(session, orca, scale, games)
     every = counts[1] + counts[2]
     print(f"keys per guess, press included: {min(every)} to {max(every)}, "
