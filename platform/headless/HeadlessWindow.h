@@ -31,8 +31,6 @@ public:
     void setTileBevel(int n, Bevel bevel) override;
     void setWordText(const std::u32string& text) override { m_wordText = text; }
     void setTimerEnabled(bool on) override { m_timer = on; }
-    bool timerEnabled() const override { return m_timer; }
-    bool soundChecked() const override { return m_soundChecked; }
     void setSoundChecked(bool checked) override { m_soundChecked = checked; }
     void showInformation(const std::string& text) override;
     void openHelp(int context) override { m_helpContexts.push_back(context); }
@@ -46,6 +44,9 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
 
     const Tile& tile(int n) const;
+    // The timer's state and the Sound check mark, as the game last set them.
+    bool timerEnabled() const { return m_timer; }
+    bool soundChecked() const { return m_soundChecked; }
     const std::u32string& wordText() const { return m_wordText; }
     const std::vector<std::string>& informationTexts() const { return m_informationTexts; }
     const std::vector<int>& helpContexts() const { return m_helpContexts; }

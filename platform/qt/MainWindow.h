@@ -48,8 +48,6 @@ public:
     void setTileBevel(int n, Bevel bevel) override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override;
-    bool soundChecked() const override;
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
@@ -61,6 +59,8 @@ public:
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
     std::u32string wordText() const;
+    bool timerEnabled() const;
+    bool soundChecked() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -72,13 +72,11 @@ void WebWindow::setWordText(const std::u32string& text)
 
 void WebWindow::setTimerEnabled(bool on)
 {
-    m_timer = on;
     kelvaroPageSetTimer(on ? 1 : 0);
 }
 
 void WebWindow::setSoundChecked(bool checked)
 {
-    m_sound = checked;
     kelvaroPageSetSound(checked ? 1 : 0);
 }
 
@@ -119,7 +117,6 @@ void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 
 void WebWindow::closeWindow()
 {
-    m_timer = false;
     kelvaroPageClose();
 }
 

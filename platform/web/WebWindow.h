@@ -36,9 +36,7 @@ public:
     void setWordText(const std::u32string& text) override;
 
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override { return m_timer; }
 
-    bool soundChecked() const override { return m_sound; }
     void setSoundChecked(bool checked) override;
 
     void showInformation(const std::string& text) override;
@@ -64,8 +62,6 @@ private:
     WindowEvents* m_events = nullptr;
     std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
     std::u32string m_word = U"Kelvaro";
-    bool m_timer = false;
-    bool m_sound = true;
     // True from showInformation until the page reports the box closed.
     bool m_boxOpen = false;
     // The scene presented while the box was open, sent when it closes.

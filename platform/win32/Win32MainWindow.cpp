@@ -477,16 +477,6 @@ void Win32MainWindow::setTimerEnabled(bool on)
         ::KillTimer(m_window, timerId);
 }
 
-bool Win32MainWindow::timerEnabled() const
-{
-    return m_timerOn;
-}
-
-bool Win32MainWindow::soundChecked() const
-{
-    return (::GetMenuState(m_menu, KELVARO_IDM_SOUND, MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
-
 void Win32MainWindow::setSoundChecked(bool checked)
 {
     ::CheckMenuItem(m_menu, KELVARO_IDM_SOUND, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));

@@ -40,8 +40,6 @@ public:
     void setTileBevel(int n, Bevel bevel) override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override;
-    bool soundChecked() const override;
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;

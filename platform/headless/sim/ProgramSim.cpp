@@ -1,26 +1,11 @@
 #include "platform/headless/sim/ProgramSim.h"
 
 #include "resources/Resources.h"
-#include "sound/AudioOutput.h"
-#include "sound/Wave.h"
-#include "sound/WaveBank.h"
 
 namespace kelvaro {
 
 namespace {
 constexpr const char* opNames[] = { "play", "nostop", "stop" };
-}
-
-ProgramSim::SoundModule::SoundModule(SimAudioOutput& audio)
-{
-    installAudioOutput(&audio);
-    InitWaveModule();
-}
-
-ProgramSim::SoundModule::~SoundModule()
-{
-    DoneWaveModule();
-    installAudioOutput(nullptr);
 }
 
 ProgramSim::ProgramSim(std::ostream& out)
@@ -29,7 +14,6 @@ ProgramSim::ProgramSim(std::ostream& out)
 {
     SimDriver::Setup setup;
     setup.resources = &programModule();
-    setup.waves = &programWaveBank();
     setup.advanceAudio
         = [this](int milliseconds) { m_audio.advance(static_cast<std::uint32_t>(milliseconds)); };
     setup.playingName = [this]() -> std::optional<std::string> {
