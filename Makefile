@@ -5,17 +5,27 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SOAK_GAMES ?= 100000
 
-.PHONY: deps build play test test-normal test-asan test-win32 win32 test-web web fuzz bench soak assets assets-check clean
+.PHONY: deps deps-play build play test test-normal test-asan test-win32 win32 test-web web fuzz bench soak assets assets-check clean
 
 deps:
 	@bash tools/install-deps.sh
+
+# Only what building the game and playing it need (tools/deps/play.txt).
+deps-play:
+	@bash tools/install-deps.sh play
 
 build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-play: build
-	./build/platform/qt/kelvaro
+# The game alone, in a build folder of its own: no test suite, no kelvaro-sim,
+# no asset generator, and warnings stay warnings, so that a newer compiler's
+# new warning does not keep a player from playing. The developers' builds
+# (make test) treat them as errors.
+play: deps-play
+	cmake --preset play
+	cmake --build --preset play -j $(JOBS)
+	./build-play/platform/qt/kelvaro
 
 test: deps
 	$(MAKE) test-normal

@@ -90,6 +90,9 @@ function(kelvaro_fuzz_target name)
     add_executable(${name} ${ARG_SOURCE})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} kelvaro_warnings)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    # Only a libFuzzer build offers LLVMFuzzerMutate, which a target's custom
+    # mutator is built on; the replay build leaves the mutator out.
+    target_compile_definitions(${name} PRIVATE KELVARO_LIBFUZZER=1)
   elseif(KELVARO_BUILD_TESTS)
     add_executable(${name}_replay ${ARG_SOURCE} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS} kelvaro_warnings)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "game/FileKind.h"
 #include "services/FileDescriptor.h"
 #include "services/OpenWithoutWaiting.h"
 
@@ -64,27 +65,9 @@ std::string errorClause(const std::error_code& error)
     return text;
 }
 
-std::string kindOf(std::filesystem::file_type type)
-{
-    using std::filesystem::file_type;
-    switch (type) {
-    case file_type::directory:
-        return "a folder";
-    case file_type::fifo:
-        return "a named pipe";
-    case file_type::character:
-    case file_type::block:
-        return "a device";
-    case file_type::socket:
-        return "a socket";
-    default:
-        return "no plain file";
-    }
-}
-
 [[noreturn]] void refuseKind(const std::filesystem::path& where, std::filesystem::file_type type)
 {
-    throw EHelpFileRefused(where.string() + " is " + kindOf(type) + ", not a file");
+    throw EHelpFileRefused(where.string() + " is " + fileKindName(type) + ", not a file");
 }
 
 [[noreturn]] void refuseSize()
@@ -126,7 +109,7 @@ std::string HelpFile::read(const std::filesystem::path& name)
     if (::fstat(file.get(), &info) != 0)
         throw EHelpFileRefused(errorClause(errno));
     if (!S_ISREG(info.st_mode))
-        refuseKind(where, std::filesystem::file_type::unknown);
+        refuseKind(where, fileTypeOfMode(info.st_mode));
 
     // One byte more than the limit is asked for, so that a file that has grown
     // since it was looked at is still refused.

@@ -1,12 +1,15 @@
 #include "game/WordList.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/FileKind.h"
 #include "game/Utf8.h"
 #include "services/FileDescriptor.h"
 #include "services/OpenDenyingWrite.h"
@@ -99,6 +102,67 @@ private:
     unsigned char m_high = 0xBF;
 };
 
+// Decodes UTF-16 of either byte order into UTF-8 as it arrives, piece by
+// piece: a code unit or a surrogate pair may straddle two pieces. What is not
+// UTF-16 (a lone surrogate, an odd byte at the end) becomes U+FFFD, as the
+// system's own conversion does, so that nothing of the file is lost unseen.
+class Utf16Decoder {
+public:
+    explicit Utf16Decoder(bool bigEndian = false)
+        : m_bigEndian(bigEndian)
+    {
+    }
+
+    void take(std::span<const unsigned char> bytes, std::string& out)
+    {
+        for (const unsigned char byte : bytes) {
+            if (!m_oddByte) {
+                m_oddByte = byte;
+                continue;
+            }
+            const auto unit = static_cast<char16_t>(
+                m_bigEndian ? (*m_oddByte << 8U) | byte : (static_cast<unsigned>(byte) << 8U) | *m_oddByte);
+            m_oddByte.reset();
+            takeUnit(unit, out);
+        }
+    }
+
+    void finish(std::string& out)
+    {
+        if (m_highSurrogate || m_oddByte)
+            appendUtf8(out, replacement);
+        m_highSurrogate.reset();
+        m_oddByte.reset();
+    }
+
+private:
+    static constexpr char32_t replacement = 0xFFFD;
+
+    void takeUnit(char16_t unit, std::string& out)
+    {
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (m_highSurrogate) {
+            const char16_t first = *m_highSurrogate;
+            m_highSurrogate.reset();
+            if (low) {
+                appendUtf8(
+                    out, 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10U) + (unit - 0xDC00U));
+                return;
+            }
+            appendUtf8(out, replacement);
+        }
+        if (high)
+            m_highSurrogate = unit;
+        else
+            appendUtf8(out, low ? replacement : static_cast<char32_t>(unit));
+    }
+
+    bool m_bigEndian = false;
+    std::optional<unsigned char> m_oddByte;
+    std::optional<char16_t> m_highSurrogate;
+};
+
 // Splits text into entries as it arrives, piece by piece, and decides its
 // encoding once the whole text has been seen. The entries' bytes go straight
 // into one buffer; the line breaks only leave offsets behind.
@@ -114,11 +178,81 @@ public:
     {
         if (piece.size() > WordList::maxFileBytes - m_seen)
             throw EReadError(tooLargeMessage("Text"));
-        for (std::size_t k = 0; k < piece.size() && m_seen + k < sizeof utf8Bom; ++k)
-            m_bomSeen = m_bomSeen && piece[k] == utf8Bom[m_seen + k];
         m_seen += piece.size();
+        if (m_encoding == Encoding::Undecided) {
+            // The first two bytes tell UTF-16 by its byte-order mark.
+            std::size_t used = 0;
+            while (m_headSize < m_head.size() && used < piece.size())
+                m_head.at(m_headSize++) = piece[used++];
+            if (m_headSize < m_head.size())
+                return;
+            piece = piece.subspan(used);
+            decide();
+        }
+        if (m_encoding == Encoding::Bytes) {
+            takeBytes(piece);
+            return;
+        }
+        m_decoded.clear();
+        m_utf16.take(piece, m_decoded);
+        splitLines(std::span(reinterpret_cast<const unsigned char*>(m_decoded.data()), m_decoded.size()));
+    }
+
+    // Ends the text and hands the entries over.
+    void finish(std::string& text, std::vector<std::uint32_t>& starts)
+    {
+        if (m_encoding == Encoding::Undecided)
+            decide();
+        if (m_encoding != Encoding::Bytes) {
+            m_decoded.clear();
+            m_utf16.finish(m_decoded);
+            splitLines(std::span(reinterpret_cast<const unsigned char*>(m_decoded.data()), m_decoded.size()));
+        }
+        if (m_lineOpen)
+            m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
+        // UTF-16 was decoded as it came, without its byte-order mark.
+        if (m_encoding == Encoding::Bytes) {
+            if (!m_utf8.validAtEnd())
+                decodeWindows1252();
+            else if (m_bomSeen && m_bytesTaken >= sizeof utf8Bom)
+                dropUtf8ByteOrderMark();
+        }
+        text = std::move(m_text);
+        starts = std::move(m_starts);
+    }
+
+private:
+    // How the text is encoded: undecided until its first two bytes are seen;
+    // Bytes is UTF-8 or, if it is not valid as that, Windows-1252.
+    enum class Encoding { Undecided, Bytes, Utf16LittleEndian, Utf16BigEndian };
+
+    void decide()
+    {
+        const std::span head(m_head.data(), m_headSize);
+        if (m_headSize == m_head.size() && m_head[0] == 0xFF && m_head[1] == 0xFE) {
+            m_encoding = Encoding::Utf16LittleEndian;
+            m_utf16 = Utf16Decoder(false);
+        } else if (m_headSize == m_head.size() && m_head[0] == 0xFE && m_head[1] == 0xFF) {
+            m_encoding = Encoding::Utf16BigEndian;
+            m_utf16 = Utf16Decoder(true);
+        } else {
+            m_encoding = Encoding::Bytes;
+            takeBytes(head);
+        }
+    }
+
+    void takeBytes(std::span<const unsigned char> piece)
+    {
+        for (std::size_t k = 0; k < piece.size() && m_bytesTaken + k < sizeof utf8Bom; ++k)
+            m_bomSeen = m_bomSeen && piece[k] == utf8Bom[m_bytesTaken + k];
+        m_bytesTaken += piece.size();
         for (const unsigned char byte : piece)
             m_utf8.take(byte);
+        splitLines(piece);
+    }
+
+    void splitLines(std::span<const unsigned char> piece)
+    {
         std::size_t i = 0;
         while (i < piece.size()) {
             const unsigned char byte = piece[i];
@@ -145,25 +279,15 @@ public:
         }
     }
 
-    // Ends the text and hands the entries over.
-    void finish(std::string& text, std::vector<std::uint32_t>& starts)
+    // A byte-order mark says how the file is encoded; it is not part of the
+    // first word, which holds it whole since it has no line break.
+    void dropUtf8ByteOrderMark()
     {
-        if (m_lineOpen)
-            m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
-        if (!m_utf8.validAtEnd()) {
-            decodeWindows1252();
-        } else if (m_bomSeen && m_seen >= sizeof utf8Bom) {
-            // A byte-order mark says how the file is encoded; it is not part of
-            // the first word, which holds it whole since it has no line break.
-            m_text.erase(0, sizeof utf8Bom);
-            for (std::size_t k = 1; k < m_starts.size(); ++k)
-                m_starts[k] -= sizeof utf8Bom;
-        }
-        text = std::move(m_text);
-        starts = std::move(m_starts);
+        m_text.erase(0, sizeof utf8Bom);
+        for (std::size_t k = 1; k < m_starts.size(); ++k)
+            m_starts[k] -= sizeof utf8Bom;
     }
 
-private:
     void decodeWindows1252()
     {
         // Sized exactly first, so that the text is held at most twice, never
@@ -189,9 +313,18 @@ private:
     std::string m_text;
     std::vector<std::uint32_t> m_starts;
     Utf8Validator m_utf8;
+    Encoding m_encoding = Encoding::Undecided;
+    // The first bytes, held until the encoding is decided.
+    std::array<unsigned char, 2> m_head {};
+    std::size_t m_headSize = 0;
+    Utf16Decoder m_utf16;
+    // One piece of UTF-16 decoded into UTF-8; reused from piece to piece.
+    std::string m_decoded;
     // Bytes taken so far; never more than maxFileBytes.
     std::size_t m_seen = 0;
-    // Whether the bytes so far agree with a byte-order mark.
+    // Bytes of a text that is not UTF-16 taken so far.
+    std::size_t m_bytesTaken = 0;
+    // Whether the bytes so far agree with a UTF-8 byte-order mark.
     bool m_bomSeen = true;
     bool m_afterCarriageReturn = false;
     // Whether anything follows the last line break: a line of its own.
@@ -217,19 +350,35 @@ void WordList::clear()
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
 {
+    // Only no file at all, or a folder, leaves the built-in list: anything
+    // else under the name is the player's word list, and what keeps it from
+    // being read is said.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(name, error))
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+        clear();
+        throw EFOpenError("Cannot open file " + name.string() + ": " + error.message());
+    }
+    if (error || status.type() == std::filesystem::file_type::directory)
         return false;
     clear();
     const std::string failure = "Cannot open file " + name.string();
+    auto refuseKind = [&](std::filesystem::file_type type) {
+        throw EFOpenError(failure + ": it is " + fileKindName(type) + ", not a file");
+    };
+    if (status.type() != std::filesystem::file_type::regular)
+        refuseKind(status.type());
     // Others may go on reading the file, but a program that holds it for
-    // writing keeps us out.
+    // writing keeps us out. The name may stand for something else by now: the
+    // open does not wait, and the opened file is looked at again.
     FileDescriptor file(openDenyingWrite(name));
     if (file.get() < 0)
         throw EFOpenError(failure);
     struct stat info { };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::fstat(file.get(), &info) != 0)
         throw EFOpenError(failure);
+    if (!S_ISREG(info.st_mode))
+        refuseKind(fileTypeOfMode(info.st_mode));
     const std::string tooLarge = tooLargeMessage("File " + name.string());
     const auto statedSize = static_cast<std::uint64_t>(std::max<off_t>(info.st_size, 0));
     if (statedSize > maxFileBytes)

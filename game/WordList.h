@@ -2,12 +2,15 @@
 
 // The list of Magic Words: the built-in list, or the lines of "wlist.txt".
 //
-// Text is decoded as UTF-8 where the whole input is valid UTF-8, else as
-// Windows-1252; one entry is one line, one character one Unicode code point.
+// Text that starts with a UTF-16 byte-order mark (FF FE or FE FF, what Windows
+// editors save as "Unicode") is decoded as UTF-16 of that byte order. Other
+// text is decoded as UTF-8 where the whole input is valid UTF-8, else as
+// Windows-1252. One entry is one line, one character one Unicode code point.
 // Entries are kept whole, however wide. The entries share one UTF-8 buffer with
 // a 32-bit offset per line. A file is read in pieces of a fixed size straight
-// into that buffer, so reading costs the text itself, one offset per line and
-// one piece; a Windows-1252 file is decoded once more at the end.
+// into that buffer (UTF-16 decoded on the way), so reading costs the text
+// itself, one offset per line and one piece; a Windows-1252 file is decoded
+// once more at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +43,12 @@ public:
     // Raises EReadError for text longer than maxFileBytes.
     static WordList parse(std::span<const std::uint8_t> bytes);
 
-    // Replaces the list by the lines of the file if a regular file of that name
-    // exists, and answers whether it did. The list is emptied before the file is
-    // read, so a file that cannot be read leaves it empty and raises EFOpenError
-    // "Cannot open file <name>", and a file longer than maxFileBytes leaves it
+    // Replaces the list by the lines of the file if something other than a
+    // folder stands under that name, and answers whether it did. The list is
+    // emptied before the file is read, so a file that cannot be read leaves it
+    // empty and raises EFOpenError "Cannot open file <name>" (followed by the
+    // cause where it is known: a named pipe, a device or a socket is no word
+    // list, and is never read), and a file longer than maxFileBytes leaves it
     // empty and raises EReadError naming the file and the limit, before more than
     // the limit and one piece of it has been read.
     bool replaceFromFile(const std::filesystem::path& name);

@@ -10,8 +10,9 @@
 
 namespace kelvaro {
 
-// std::fopen for a path; mode as for std::fopen (plain ASCII). Null when the
-// file cannot be opened.
+// std::fopen for a path; mode as for std::fopen (plain ASCII). The open never
+// waits on what stands under the name, and only a plain file is opened: null
+// when the file cannot be opened or is a pipe, a device or anything else.
 std::FILE* openFile(const std::filesystem::path& path, const char* mode);
 
 } // namespace kelvaro

@@ -18,9 +18,10 @@ std::map<std::string, TClass, std::less<>>& registry()
 
 } // namespace
 
-TMetaClass::TMetaClass(std::string name, Factory blankFactory)
+TMetaClass::TMetaClass(std::string name, Factory blankFactory, std::size_t instanceSize)
     : m_name(std::move(name))
     , m_blankFactory(blankFactory)
+    , m_instanceSize(instanceSize)
 {
 }
 

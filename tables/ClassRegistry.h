@@ -14,6 +14,7 @@
 
 #include "tables/TObject.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -30,9 +31,12 @@ class TMetaClass {
 public:
     using Factory = std::unique_ptr<TObject> (*)();
 
-    TMetaClass(std::string name, Factory blankFactory);
+    TMetaClass(std::string name, Factory blankFactory, std::size_t instanceSize);
 
     const std::string& Name() const { return m_name; }
+    // The bytes one instance occupies (without what it allocates itself), so
+    // that a load can charge an object to its budget before creating it.
+    std::size_t InstanceSize() const { return m_instanceSize; }
 
     // A new blank instance of the class. Raises EClassNotFound for a class that
     // cannot be instantiated (an abstract class).
@@ -41,6 +45,7 @@ public:
 private:
     std::string m_name;
     Factory m_blankFactory = nullptr;
+    std::size_t m_instanceSize = 0;
 };
 
 using TClass = const TMetaClass*;
@@ -51,14 +56,17 @@ std::string unqualifiedTypeName(const std::type_info& type);
 template <class T> TClass ClassOf()
 {
     static_assert(std::is_base_of_v<TObject, T>, "only descendants of TObject have a class reference");
-    static const TMetaClass meta(unqualifiedTypeName(typeid(T)), []() -> std::unique_ptr<TObject> {
-        if constexpr (std::is_abstract_v<T>)
-            return nullptr;
-        else if constexpr (std::is_constructible_v<T, TBlank>)
-            return std::unique_ptr<TObject>(new T(TBlank {}));
-        else
-            return std::unique_ptr<TObject>(new T());
-    });
+    static const TMetaClass meta(
+        unqualifiedTypeName(typeid(T)),
+        []() -> std::unique_ptr<TObject> {
+            if constexpr (std::is_abstract_v<T>)
+                return nullptr;
+            else if constexpr (std::is_constructible_v<T, TBlank>)
+                return std::unique_ptr<TObject>(new T(TBlank {}));
+            else
+                return std::unique_ptr<TObject>(new T());
+        },
+        sizeof(T));
     return &meta;
 }
 

@@ -857,6 +857,12 @@ void TBaseTable::Load(TStorage& storage)
     std::vector<std::int32_t> holes;
     std::int32_t liveCount = count;
     if (isStatic) {
+        // No more holes than the image holds links, nor than the table has slots.
+        const std::int64_t linkBytes = wide ? 4 : 2;
+        const std::int64_t mostHoles
+            = std::min<std::int64_t>(std::max(count - 1, 0), storage.RemainingBytes() / linkBytes);
+        storage.ChargeLoad(mostHoles * static_cast<std::int64_t>(sizeof(std::int32_t)));
+        holes.reserve(static_cast<std::size_t>(mostHoles));
         auto readLink = [&]() -> std::int32_t {
             if (wide)
                 return storage.ReadLong();
@@ -890,6 +896,11 @@ void TBaseTable::Load(TStorage& storage)
     // out of all proportion to it.
     if (static_cast<std::int64_t>(delta) * m_stride > MaxLoadedGrowthBytes)
         corrupt("growth step too large for the table");
+    // The block (and a static table's bitmap) is charged to the whole load
+    // before it is allocated, at the capacity the count rounds up to.
+    const std::int64_t capacity = (static_cast<std::int64_t>(count) + delta - 1) / delta * delta;
+    storage.ChargeLoad(
+        capacity * m_stride + (isStatic ? static_cast<std::int64_t>(bitmapBytes(capacity)) : 0));
     SetCount(count);
     if (isStatic) {
         m_freeHead = holes.empty() ? NoHole : holes.front();

@@ -233,7 +233,13 @@ void TObjectTable::Load(TStorage& storage)
             setObject(i, nullptr);
     std::shared_ptr<ObjectPool> pool;
     if (!m_ownsObjects) {
+        // The pool holds one entry for each live slot at most.
+        constexpr auto entryBytes = static_cast<std::int64_t>(sizeof(ObjectPool::value_type));
+        constexpr auto poolBytes
+            = static_cast<std::int64_t>(2 * (sizeof(ObjectPool) + sizeof(decltype(m_pools)::value_type)));
+        storage.ChargeLoad(LiveCount() * entryBytes + poolBytes);
         pool = std::make_shared<ObjectPool>();
+        pool->reserve(static_cast<std::size_t>(LiveCount()));
         m_pools.push_back(pool);
     }
     for (std::int32_t i = 0; i < Count(); ++i) {

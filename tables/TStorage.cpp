@@ -119,19 +119,30 @@ void TStorage::readHeader()
 
     // The class table is read with the data limit moved to the end of the
     // stream, then the limit is set to the start of the trailer.
+    m_loadBudget = LoadBudgetFor(streamEnd - m_headerPosition);
     Seek(trailer, SeekOrigin::Beginning);
     m_dataEnd = streamEnd;
     const std::uint16_t count = ReadWord();
-    m_classNames.reserve(std::min<std::int64_t>(count, RemainingBytes() / 3));
+    // Every entry takes at least three bytes, so no more than that can be read.
+    const std::int64_t reserved = std::min<std::int64_t>(count, RemainingBytes() / 3);
+    ChargeLoad(reserved * static_cast<std::int64_t>(sizeof(ClassEntry) + sizeof(std::string_view)));
+    m_classNames.reserve(static_cast<std::size_t>(reserved));
     for (std::uint16_t i = 0; i < count; ++i) {
         ClassEntry entry;
         entry.Version = ReadWord();
         ReadString(entry.Name);
-        for (const ClassEntry& known : m_classNames)
-            if (known.Name == entry.Name)
-                corrupt("class " + entry.Name + " is listed twice");
         m_classNames.push_back(std::move(entry));
     }
+    // A name listed twice is found among the sorted names, so that a table
+    // of tens of thousands of names is checked in n log n steps, not n².
+    std::vector<std::string_view> sorted;
+    sorted.reserve(m_classNames.size());
+    for (const ClassEntry& entry : m_classNames)
+        sorted.emplace_back(entry.Name);
+    std::sort(sorted.begin(), sorted.end());
+    const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
+    if (twice != sorted.end())
+        corrupt("class " + std::string(*twice) + " is listed twice");
     if (RemainingBytes() != 0)
         corrupt("bytes follow the class table");
     m_dataEnd = trailer;
@@ -273,6 +284,22 @@ std::int64_t TStorage::RemainingBytes()
     return std::max<std::int64_t>(m_dataEnd - position(), 0);
 }
 
+std::int64_t TStorage::LoadBudgetFor(std::int64_t imageBytes)
+{
+    const std::int64_t bounded = std::clamp<std::int64_t>(imageBytes, 0, MaxLoadBudget);
+    return std::min(MaxLoadBudget, MinLoadBudget + bounded * LoadBytesPerImageByte);
+}
+
+void TStorage::ChargeLoad(std::int64_t bytes)
+{
+    if (m_mode != StorageMode::Read)
+        return;
+    if (bytes < 0 || bytes > m_loadBudget - m_loadCharged)
+        corrupt("the image claims more memory than its size allows (" + std::to_string(m_loadBudget)
+            + " bytes for an image of this size)");
+    m_loadCharged += bytes;
+}
+
 void TStorage::ReadExact(void* buffer, std::int64_t count)
 {
     if (count < 0 || count > RemainingBytes())
@@ -346,6 +373,7 @@ std::int32_t TStorage::ReadLong()
 void TStorage::ReadString(std::string& text)
 {
     const std::uint8_t length = ReadByte();
+    ChargeLoad(length);
     text.assign(length, '\0');
     if (length != 0)
         ReadExact(text.data(), length);
@@ -404,6 +432,9 @@ void TStorage::WriteObjectBody(const TStored* object)
 
 std::unique_ptr<TStored> TStorage::newLoadedObject(TClass cls)
 {
+    // The object itself and its entry in the list of objects read (whose
+    // block may double as it grows).
+    ChargeLoad(static_cast<std::int64_t>(cls->InstanceSize() + 2 * sizeof(ObjectEntry)));
     std::unique_ptr<TObject> blank = cls->NewBlankInstance();
     auto* stored = dynamic_cast<TStored*>(blank.get());
     if (stored == nullptr)

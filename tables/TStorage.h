@@ -121,6 +121,17 @@ public:
     // Reading: the bytes of data not yet read.
     std::int64_t RemainingBytes();
 
+    // Reading: everything that loading the image allocates (table blocks,
+    // objects, texts, the storage's own lists) is charged here before it is
+    // allocated. ChargeLoad raises EReadError, and allocates nothing, when
+    // the charges would pass the budget; charges are never given back, so a
+    // load allocates at most LoadBudget() bytes in all.
+    void ChargeLoad(std::int64_t bytes);
+    std::int64_t LoadBudget() const { return m_loadBudget; }
+    std::int64_t LoadCharged() const { return m_loadCharged; }
+    // The budget of an image of that many bytes.
+    static std::int64_t LoadBudgetFor(std::int64_t imageBytes);
+
     std::uint16_t AllowNil() const { return m_allowNil; }
     void SetAllowNil(std::uint16_t allowNil) { m_allowNil = allowNil; }
     bool Buffered() const { return m_buffered; }
@@ -152,6 +163,9 @@ private:
     std::int64_t m_headerPosition = 0;
     std::int64_t m_dataEnd = 0; // reading: where the data ends and the trailer begins
     int m_nesting = 0; // depth of objects being read inside one another
+    // Reading: 0 <= m_loadCharged <= m_loadBudget, always.
+    std::int64_t m_loadBudget = 0;
+    std::int64_t m_loadCharged = 0;
     std::uint16_t m_allowNil = 0;
     std::vector<ClassEntry> m_classNames;
     std::vector<ObjectEntry> m_objects;

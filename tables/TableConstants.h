@@ -2,6 +2,7 @@
 
 // The numbers that mean something to the table library, in one place.
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -40,6 +41,19 @@ inline constexpr std::int64_t MaxLoadedBytesWithoutData = std::int64_t { 16 } <<
 // A stored growth step may span at most this many bytes of slots, for the same
 // reason: the block a loaded table claims is rounded up to its growth step.
 inline constexpr std::int64_t MaxLoadedGrowthBytes = std::int64_t { 16 } << 20;
+
+// A load is bounded as a whole, not table by table: every block, object and
+// text that loading an image allocates is charged to one budget before it is
+// allocated, and the load fails once the budget would be overdrawn. The
+// budget grows with the image (a sound image of ordinary tables never claims
+// more than a few times its own size) and stops at a ceiling whatever the
+// image's size. Its floor lets one table at the bounds above, with its object
+// and its class names, load from however small an image, as such a table
+// always could; a second such table in the same image is refused.
+inline constexpr std::int64_t LoadBytesPerImageByte = 16;
+inline constexpr std::int64_t MinLoadBudget
+    = std::max(MaxLoadedBytesWithoutData, MaxLoadedGrowthBytes) + (std::int64_t { 1 } << 20);
+inline constexpr std::int64_t MaxLoadBudget = std::int64_t { 256 } << 20;
 
 // Storages.
 inline constexpr std::uint8_t StorageMagic[4] = { 'K', 'V', 'S', 'T' };

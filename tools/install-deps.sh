@@ -1,12 +1,35 @@
 #!/usr/bin/env bash
-# Installs, by Debian package name, whatever the build, the game and the test
-# suite need and this machine lacks. Packages already present are left alone,
-# so a machine that has everything never touches apt.
+# Installs, by Debian package name, whatever this machine lacks of what the
+# build, the game and the test suite need. Packages already present are left
+# alone, so a machine that has everything never touches apt.
+#
+#   tools/install-deps.sh            everything: the game, the tests, the other builds
+#   tools/install-deps.sh play       only what building the game and playing it need
+#   tools/install-deps.sh --print [play]
+#                                    prints the package names, one a line, and installs nothing
 set -euo pipefail
 
-# The package lists are tools/deps/*.txt: names separated by blanks, # comments.
 root=$(cd "$(dirname "$0")/.." && pwd)
-mapfile -t packages < <(sed 's/#.*//' "$root"/tools/deps/*.txt | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+print_only=false
+if [ "${1:-}" = "--print" ]; then
+  print_only=true
+  shift
+fi
+# The package lists are tools/deps/*.txt: names separated by blanks, # comments.
+# play.txt is the player's share of them.
+case "${1:-all}" in
+  all) lists=("$root"/tools/deps/*.txt) ;;
+  play) lists=("$root"/tools/deps/play.txt) ;;
+  *)
+    echo "usage: $0 [--print] [play]" >&2
+    exit 2
+    ;;
+esac
+mapfile -t packages < <(sed 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | LC_ALL=C sort -u)
+if $print_only; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,7 +55,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The page test's driver, puppeteer-core, at the version its lock file pins.
+# The page test's driver, puppeteer-core, at the version its lock file pins;
+# a player needs none of it.
+if [ "${1:-all}" = play ]; then
+  exit 0
+fi
 # npm is its own Debian package, but comes inside some node packages, which
 # conflict with it: it is installed only when no npm is found.
 if [ ! -f "$root/tests/web/node_modules/puppeteer-core/package.json" ]; then

@@ -26,6 +26,29 @@ max_len_of() {
   esac
 }
 
+# Memory a target may take: a process whose resident set passes the first,
+# or one allocation that passes the second, is a finding. A load of the
+# largest input that table_load is given may allocate its budget of about
+# 17 MB, and a table that large may double its block at the next insertion;
+# an image that makes a loader claim more than its due is caught well before
+# it can fill the machine.
+# AddressSanitizer's quarantine would keep up to 256 MB of freed blocks
+# resident, so it is kept small enough for these limits to measure the
+# targets.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
+rss_limit_of() {
+  case "$1" in
+    table_load) echo 192 ;;
+    *) echo 512 ;;
+  esac
+}
+malloc_limit_of() {
+  case "$1" in
+    table_load) echo 64 ;;
+    *) echo 128 ;;
+  esac
+}
+
 status=0
 for corpus in "$root"/fuzz/corpus/*/; do
   name=$(basename "$corpus")
@@ -41,7 +64,8 @@ for corpus in "$root"/fuzz/corpus/*/; do
   fi
   scratch=$(mktemp -d)
   echo "== $name for ${seconds}s, inputs up to $max_len bytes"
-  if ! "$exe" -max_total_time="$seconds" -max_len="$max_len" -artifact_prefix="$root/fuzz-findings/$name-" \
+  if ! "$exe" -max_total_time="$seconds" -max_len="$max_len" \
+       -rss_limit_mb="$(rss_limit_of "$name")" -malloc_limit_mb="$(malloc_limit_of "$name")" -artifact_prefix="$root/fuzz-findings/$name-" \
        -print_final_stats=1 "$scratch" "$corpus"; then
     status=1
   fi

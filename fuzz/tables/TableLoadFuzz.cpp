@@ -2,6 +2,10 @@
 // settings. A load may fail only with one of the library's exceptions; when
 // it succeeds, the table is stored, the image loaded again and stored again,
 // and the two images must be equal.
+//
+// The custom mutator knows the image's frame: it mutates the data or the
+// class table and then writes the header's trailer offset to match, so that
+// most inputs get past the header checks to the tables' own.
 
 #include "services/Exceptions.h"
 #include "tables/ClassRegistry.h"
@@ -16,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -184,3 +189,94 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return 0;
 }
+
+#ifdef KELVARO_LIBFUZZER
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+namespace {
+
+// The classes an image of this target's tables may name, so that a class
+// table built by the mutator refers to classes that exist.
+const char* const KnownClasses[]
+    = { "TBaseTable", "TDataTable", "TPointerTable", "TObjectTable", "TMultiObjectTable", "TFuzzItem" };
+
+struct Frame {
+    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> trailer;
+};
+
+// Splits an input into its data and its class table where its header is
+// sound; anything else becomes the data of an image with every known class.
+Frame split(const std::uint8_t* bytes, std::size_t size)
+{
+    Frame frame;
+    if (size >= 8 && std::memcmp(bytes, "KVST", 4) == 0) {
+        const std::uint32_t offset
+            = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | static_cast<std::uint32_t>(bytes[7]) << 24;
+        if (offset >= 8 && offset <= size) {
+            frame.data.assign(bytes + 8, bytes + offset);
+            frame.trailer.assign(bytes + offset, bytes + size);
+            return frame;
+        }
+    }
+    frame.data.assign(bytes, bytes + size);
+    const auto count = static_cast<std::uint16_t>(std::size(KnownClasses));
+    frame.trailer = { static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8) };
+    for (const char* name : KnownClasses) {
+        const std::string text(name);
+        frame.trailer.insert(frame.trailer.end(), { 1, 0, static_cast<std::uint8_t>(text.size()) });
+        frame.trailer.insert(frame.trailer.end(), text.begin(), text.end());
+    }
+    return frame;
+}
+
+// Mutates part in place, letting it grow by at most room bytes.
+void mutatePart(std::vector<std::uint8_t>& part, std::size_t room)
+{
+    const std::size_t size = part.size();
+    part.resize(size + room);
+    part.resize(LLVMFuzzerMutate(part.data(), size, size + room));
+}
+
+} // namespace
+
+extern "C" std::size_t LLVMFuzzerCustomMutator(
+    std::uint8_t* data, std::size_t size, std::size_t maxSize, unsigned int seed)
+{
+    Frame frame = split(data, size);
+    if (8 + frame.data.size() + frame.trailer.size() > maxSize)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    const std::size_t room = maxSize - 8 - frame.data.size() - frame.trailer.size();
+    switch (seed % 8) {
+    case 0: {
+        // A class's format version: the versions every reader knows and one
+        // beyond. The entries are walked, since their names differ in length.
+        std::vector<std::size_t> versions;
+        for (std::size_t at = 2; at + 3 <= frame.trailer.size(); at += 3 + frame.trailer[at + 2])
+            versions.push_back(at);
+        if (!versions.empty()) {
+            const std::size_t at = versions[(seed / 8) % versions.size()];
+            frame.trailer[at] = static_cast<std::uint8_t>((seed / 64) % 4);
+            frame.trailer[at + 1] = 0;
+        }
+        break;
+    }
+    case 1:
+        mutatePart(frame.trailer, room);
+        break;
+    default:
+        mutatePart(frame.data, room);
+        break;
+    }
+    const auto offset = static_cast<std::uint32_t>(8 + frame.data.size());
+    const std::uint8_t header[8]
+        = { 'K', 'V', 'S', 'T', static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(offset >> 8),
+              static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 24) };
+    std::memcpy(data, header, 8);
+    std::memcpy(data + 8, frame.data.data(), frame.data.size());
+    std::memcpy(data + 8 + frame.data.size(), frame.trailer.data(), frame.trailer.size());
+    return 8 + frame.data.size() + frame.trailer.size();
+}
+
+#endif

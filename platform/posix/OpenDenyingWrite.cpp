@@ -8,7 +8,10 @@ namespace kelvaro {
 
 int openDenyingWrite(const std::filesystem::path& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // The open never waits: whatever has taken the name since the caller
+    // looked at it (a named pipe without a writer, a terminal) is opened at
+    // once, for the caller to refuse by the descriptor's kind.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     // A writer that holds the file takes an exclusive lock, which refuses this

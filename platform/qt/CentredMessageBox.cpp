@@ -1,5 +1,7 @@
 #include "platform/qt/CentredMessageBox.h"
 
+#include "platform/qt/ScreenPlacement.h"
+
 #include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/MessageCopy.h"
 
@@ -60,14 +62,7 @@ void CentredMessageBox::showEvent(QShowEvent* event)
         return;
     fitInto(where->availableGeometry());
     // The frame's size is known by now; its centre goes to the screen's.
-    const QRect frame = frameGeometry();
-    QPoint topLeft = where->geometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
-    const QRect area = where->availableGeometry();
-    topLeft.setX(
-        std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())));
-    topLeft.setY(
-        std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
-    move(topLeft);
+    move(placedOnScreen(frameGeometry().size(), where->geometry().center(), where->availableGeometry()));
 }
 
 void CentredMessageBox::fitInto(const QRect& area)

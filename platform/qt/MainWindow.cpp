@@ -4,6 +4,7 @@
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/SceneView.h"
+#include "platform/qt/ScreenPlacement.h"
 #include "platform/qt/WindowGeometry.h"
 #include "platform/qt/accessibility/AccessibleInterfaces.h"
 #include "platform/qt/accessibility/ReadablePalette.h"
@@ -83,13 +84,6 @@ int wordFontPixelsFor(QFont font, const QString& text, int width)
         (fits(middle) ? low : high) = middle;
     }
     return low;
-}
-
-// Where a window's frame has its centre, from the frame's top left corner.
-QPoint frameCentre(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    return { frame.width() / 2, frame.height() / 2 };
 }
 
 // CR LF, a lone LF and a lone CR each break a line of the box's text.
@@ -288,9 +282,11 @@ void MainWindow::showCentred()
     // when it is started, also where no window manager hands it over.
     raise();
     activateWindow();
-    // The frame's size is known once the window exists.
+    // The frame's size is known once the window exists. On a screen too small
+    // for it, the frame starts at the top left, so that the menu bar is in sight.
     if (const QScreen* where = screen())
-        move(where->availableGeometry().center() - frameCentre(*this));
+        move(placedOnScreen(
+            frameGeometry().size(), where->availableGeometry().center(), where->availableGeometry()));
     // Without a window manager the window may never be activated; the game's
     // start-up sequence runs once, whichever of the two reaches it first.
     post(&WindowEvents::FormActivate);

@@ -16,6 +16,10 @@ HICOLOR_SIZES = (16, 22, 24, 32, 36, 48, 64, 72, 96, 128, 192, 256, 512)
 # The installed files, relative to the prefix.
 PROGRAM = "lib/games/kelvaro/kelvaro"
 LINK = "games/kelvaro"
+# The link in the program's folder to the machine-wide word list, and where it
+# leads in the Debian package (under any other prefix: to that prefix's etc/).
+WORD_LIST_LINK = "lib/games/kelvaro/wlist.txt"
+SYSTEM_WORD_LIST = "/etc/kelvaro/wlist.txt"
 FILES = (
     PROGRAM,
     "lib/games/kelvaro/Kelvaro.HLP",

@@ -1,7 +1,10 @@
 """The Debian package installed for real: `dpkg -i` puts the game on the
 system, the installed desktop entry's Exec line starts it on a private X
-server through an ordinary player's PATH, it closes with status 0, and
-`dpkg -r` followed by `dpkg --purge` leaves no file behind.
+server through an ordinary player's PATH with the built-in words (the link
+to the machine-wide list leads nowhere yet), then with the administrator's
+list in /etc/kelvaro/wlist.txt; it closes with status 0; and `dpkg -r`
+followed by `dpkg --purge` leaves no file of its own behind, while the
+administrator's list, a file dpkg does not own, survives both.
 
 The test changes the machine it runs on, so it runs only as root and only when
 no kelvaro package is installed already; it removes what it installed also
@@ -17,8 +20,8 @@ import shutil
 import subprocess
 import time
 
-from kelvaro_e2e import Failure, Skipped, check, run, wait_until
-from package_support import APP_ID, LINK, build_deb, sh
+from kelvaro_e2e import BLACK, GREEN, Failure, Skipped, check, run, wait_until
+from package_support import APP_ID, LINK, SYSTEM_WORD_LIST, build_deb, sh
 
 LOCK_FILE = "/run/lock/kelvaro-package-install-test.lock"
 DESKTOP_ENTRY = f"/usr/share/applications/{APP_ID}.desktop"
@@ -126,7 +129,9 @@ def exec_line():
     return args, entry["Desktop Entry"].get("StartupWMClass")
 
 
-def play_and_close(session):
+def play_and_close(session, guess=None):
+    """Starts the game as the desktop entry does and waits for its first game;
+    GUESS, a letter and the colour its tile must turn, is then tried."""
     args, wm_class = exec_line()
     path = login_path()
     program = shutil.which(args[0], path=path)
@@ -136,20 +141,39 @@ def play_and_close(session):
     xprop = subprocess.run(["xprop", "-id", game.window, "WM_CLASS"], env=session.env, capture_output=True,
                            text=True).stdout
     check(f'"{wm_class}"' in xprop, f"the window's class is {xprop.strip()}, the desktop entry expects {wm_class}")
+    # Black letters: a game has started, so the word list was read (or rightly
+    # not looked for) without an error.
+    game.wait_for_tile("A", BLACK, timeout=20)
+    if guess:
+        letter, colour = guess
+        game.click_tile(letter)
+        game.wait_for_tile(letter, colour)
     game.key("e")
     code = game.wait_for_exit()
     check(code == 0, f"the installed game ended with status {code}")
+
+
+def check_word_list_kept(words, after):
+    """The administrator's list is still there, unchanged, and no package owns it."""
+    check(os.path.isfile(SYSTEM_WORD_LIST), f"{SYSTEM_WORD_LIST} is gone after {after}")
+    with open(SYSTEM_WORD_LIST) as f:
+        check(f.read() == words, f"{SYSTEM_WORD_LIST} changed with {after}")
+    owner = subprocess.run(["dpkg", "-S", SYSTEM_WORD_LIST], capture_output=True, text=True)
+    check(owner.returncode != 0, f"after {after}, dpkg says a package owns {SYSTEM_WORD_LIST}: {owner.stdout}")
 
 
 def body(session):
     if os.geteuid() != 0:
         raise Skipped("installing a package needs root")
     deb = build_deb(session)
+    word_list_folder = os.path.dirname(SYSTEM_WORD_LIST)
     with turn():
         status = package_status()
         if status != "not known" and not status.startswith(("un", "pn")):
             raise Skipped(f"a kelvaro package is installed already (dpkg status {status!r}); "
                           "the test leaves it alone")
+        if os.path.lexists(word_list_folder):
+            raise Skipped(f"{word_list_folder} exists already; the test leaves the machine's word list alone")
         roots = watched_roots(deb)
         before = file_list(roots)
         installed = False
@@ -160,13 +184,22 @@ def body(session):
             check(os.path.islink("/usr/" + LINK), f"/usr/{LINK} is not installed")
             session.start_x()
             play_and_close(session)
+            # The administrator puts a list for every player of the machine.
+            words = "zebra\n"
+            os.makedirs(word_list_folder)
+            with open(SYSTEM_WORD_LIST, "w") as f:
+                f.write(words)
+            play_and_close(session, ("Z", GREEN))
             dpkg("-r", "kelvaro")
+            check_word_list_kept(words, "dpkg -r")
             dpkg("--purge", "kelvaro")
+            check_word_list_kept(words, "dpkg --purge")
             installed = False
         finally:
             if installed:
                 with contextlib.suppress(Failure):
                     dpkg("--purge", "kelvaro")
+            shutil.rmtree(word_list_folder, ignore_errors=True)
         check(package_status() in ("not known", "un ", "pn "), f"the package is still known: {package_status()!r}")
         after = file_list(roots)
         left = after - before - owned_by_others(after - before)

@@ -143,7 +143,7 @@ struct EncodingCase {
 
 class WordListEncoding : public testing::TestWithParam<EncodingCase> { };
 
-TEST_P(WordListEncoding, ReadsUtf8AndElseWindows1252PerFile)
+TEST_P(WordListEncoding, ReadsUtf16ByItsMarkElseUtf8ElseWindows1252)
 {
     const EncodingCase& c = GetParam();
     EXPECT_EQ(entriesOf(WordList::parse(bytesOf(c.bytes))), c.entries);
@@ -169,7 +169,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, WordListEncoding,
               U"caf\u00E9" } },
         EncodingCase { "byteOrderMarkLaterIsACharacter", "a\n\xEF\xBB\xBF", { U"a", U"\uFEFF" } },
         EncodingCase { "sequenceCutByALineBreakIsNotUtf8", "\xC3\n\xA9", { U"\u00C3", U"\u00A9" } },
-        EncodingCase { "nulKeptAsACharacter", std::string("a\0b", 3), { std::u32string(U"a\0b", 3) } }),
+        EncodingCase { "nulKeptAsACharacter", std::string("a\0b", 3), { std::u32string(U"a\0b", 3) } },
+        // What Windows editors save as "Unicode": UTF-16 with its byte-order mark.
+        EncodingCase { "utf16LittleEndian",
+            std::string("\xFF\xFE"
+                        "c\0"
+                        "a\0"
+                        "f\0"
+                        "\xE9\0"
+                        "\r\0\n\0"
+                        "x\0",
+                16),
+            { U"caf\u00E9", U"x" } },
+        EncodingCase { "utf16BigEndian",
+            std::string("\xFE\xFF"
+                        "\0c"
+                        "\0a"
+                        "\x20\xAC"
+                        "\0\n"
+                        "\0\r"
+                        "\0z",
+                14),
+            { U"ca\u20AC", U"", U"z" } },
+        EncodingCase { "utf16SurrogatePair",
+            std::string("\xFF\xFE"
+                        "\x3D\xD8\x09\xDC",
+                6),
+            { U"\U0001F409" } },
+        EncodingCase { "utf16LoneSurrogatesAreReplaced",
+            std::string("\xFF\xFE"
+                        "\x3D\xD8"
+                        "a\0"
+                        "\x09\xDC"
+                        "\x3D\xD8",
+                10),
+            { U"\uFFFDa\uFFFD\uFFFD" } },
+        EncodingCase { "utf16OddLastByteIsReplaced",
+            std::string("\xFF\xFE"
+                        "a\0"
+                        "b",
+                5),
+            { U"a\uFFFD" } },
+        EncodingCase { "utf16MarkOnlyIsEmpty", std::string("\xFF\xFE", 2), {} },
+        // The mark only counts at the very start; later its bytes are text.
+        EncodingCase { "utf16MarkLaterIsWindows1252", "a\xFF\xFE", { U"a\u00FF\u00FE" } },
+        EncodingCase { "oneByteTextIsNotUtf16", "\xFF", { U"\u00FF" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WordList, CountsACharacterAsOneCodePoint)
@@ -248,6 +292,27 @@ TEST_F(WordFileTest, AFolderOfThatNameDoesNotCount)
     WordList list = WordList::parse(bytesOf("front\n"));
     EXPECT_FALSE(list.replaceFromFile(m_dir / "wlist.txt"));
     EXPECT_EQ(list.count(), 1U);
+}
+
+// The installed program's folder holds wlist.txt as a link to the machine's
+// list under /etc: a link that leads nowhere is no file, and the built-in
+// list plays; a link to a file is that file.
+TEST_F(WordFileTest, ALinkCountsAsTheFileItLeadsToAndADanglingLinkAsNoFile)
+{
+    const auto link = m_dir / "wlist.txt";
+    const auto target = m_dir / "machine-wide.txt";
+    try {
+        std::filesystem::create_symlink(target, link);
+    } catch (const std::filesystem::filesystem_error& error) {
+        GTEST_SKIP() << "this system makes no symbolic links: " << error.what();
+    }
+    WordList list = WordList::parse(bytesOf("front\n"));
+    EXPECT_FALSE(list.replaceFromFile(link));
+    EXPECT_EQ(entriesOf(list), std::vector<std::u32string> { U"front" });
+
+    std::ofstream(target, std::ios::binary) << "zebra\nyak\n";
+    EXPECT_TRUE(list.replaceFromFile(link));
+    EXPECT_EQ(entriesOf(list), (std::vector<std::u32string> { U"zebra", U"yak" }));
 }
 
 TEST_F(WordFileTest, AnEmptyFileGivesAnEmptyList)
@@ -353,6 +418,29 @@ TEST_F(WordFileTest, ALineBreakSplitAcrossReadsStaysOneBreak)
     ASSERT_EQ(list.count(), 2U);
     EXPECT_EQ(list.entryUtf8(0), std::string(piece - 1, 'a'));
     EXPECT_EQ(list.entry(1), U"\u00E9" + std::u32string(spanning.size(), U'b') + U"\u00E9tail");
+}
+
+TEST_F(WordFileTest, AUtf16FileIsDecodedAcrossItsReads)
+{
+    // A surrogate pair that straddles the first read of the file, a CR LF
+    // after it, and an odd number of bytes, the last one half a code unit.
+    const std::size_t piece = std::size_t { 64 } << 10U;
+    std::string text("\xFF\xFE", 2);
+    while (text.size() < piece - 2)
+        text += std::string("w\0", 2);
+    const std::size_t firstWs = (text.size() - 2) / 2;
+    text += std::string("\x3D\xD8\x09\xDC\r\0\n\0", 8);
+    const std::size_t secondStart = text.size();
+    while (text.size() < piece * 2)
+        text += std::string("\0v", 2);
+    text.push_back('\0');
+    WordList list;
+    ASSERT_TRUE(list.replaceFromFile(write(text)));
+    ASSERT_EQ(list.count(), 2U);
+    EXPECT_EQ(list.entry(0), std::u32string(firstWs, U'w') + U"\U0001F409");
+    // Little-endian "\0v" is the unit 0x7600; the half unit at the end is replaced.
+    const std::u32string second = list.entry(1);
+    EXPECT_EQ(second, std::u32string((text.size() - 1 - secondStart) / 2, U'\u7600') + U"\uFFFD");
 }
 
 TEST_F(WordFileTest, AFileOverTheLimitIsRefusedWithItsNameAndTheLimitWithoutBeingRead)

@@ -71,7 +71,7 @@ TEST(ObjectLayer, RegisteringTwiceIsHarmlessButANameCannotChangeItsClass)
 {
     TablesEnvironment env;
     EXPECT_NO_THROW(RegisterClasses({ ClassOf<TTestItem>() }));
-    static const TMetaClass impostor("TTestItem", nullptr);
+    static const TMetaClass impostor("TTestItem", nullptr, sizeof(TTestItem));
     EXPECT_THROW(RegisterClasses({ &impostor }), Exception);
     EXPECT_EQ(FindClass("TTestItem"), ClassOf<TTestItem>());
 }

@@ -172,8 +172,11 @@ Bytes cat(std::initializer_list<Bytes> parts)
 Bytes image(const Bytes& data, const std::vector<std::pair<std::string, std::uint16_t>>& classes)
 {
     Bytes trailer = le16(static_cast<std::uint16_t>(classes.size()));
+    // Appended in place: a class table of tens of thousands of names is built
+    // in one pass.
     for (const auto& [name, version] : classes)
-        trailer = cat({ trailer, le16(version), str(name) });
+        for (const Bytes& part : { le16(version), str(name) })
+            trailer.insert(trailer.end(), part.begin(), part.end());
     return cat(
         { Bytes { 'K', 'V', 'S', 'T' }, le32(static_cast<std::int32_t>(8 + data.size())), data, trailer });
 }
