@@ -1,5 +1,6 @@
 #include "game/TfMain.h"
 
+#include "game/ProgramStartUp.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/SpokenText.h"
@@ -16,7 +17,8 @@ constexpr std::string_view wordListResource = "WORDS";
 constexpr std::string_view wordListType = "TEXT";
 constexpr const char* wordFileName = "wlist.txt";
 
-constexpr const char* aboutText = "Kelvaro\r\nCopyright \u00A9 2026 the Kelvaro developers";
+// The About box: the program's title, then the ownership notice on a second line.
+constexpr const char* ownershipNotice = "Copyright \u00A9 2026 the Kelvaro developers";
 constexpr const char* winHeading = "    Congratulations!\r\nYou found the Magic Word:\r\n\r\n";
 constexpr const char* winIndent = "     ";
 constexpr const char* lossHeading = "     Game Over!\r\nThe Magic Word was:\r\n\r\n";
@@ -128,7 +130,7 @@ void TfMain::HelpTopicsClick()
 
 void TfMain::AboutClick()
 {
-    m_window.showInformation(aboutText);
+    m_window.showInformation(std::string(programTitle) + "\r\n" + ownershipNotice);
 }
 
 void TfMain::PanelClick(int n)
