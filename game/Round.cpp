@@ -20,6 +20,8 @@ Round::Round(std::u32string magicWord)
     , m_uncovered(m_magicWord.size(), hidden)
     , m_tried(0)
 {
+    for (const char32_t c : m_magicWord)
+        m_letters |= letterBit(c);
 }
 
 std::u32string Round::pattern() const
@@ -37,6 +39,20 @@ bool Round::tried(char32_t letter) const
 {
     const std::uint32_t bit = letterBit(letter);
     return bit == 0 || (m_tried & bit) != 0;
+}
+
+bool Round::holds(char32_t letter) const
+{
+    return (m_letters & letterBit(letter)) != 0;
+}
+
+std::u32string Round::wrongLetters() const
+{
+    std::u32string letters;
+    for (char32_t c = U'a'; c <= U'z'; ++c)
+        if (tried(c) && !holds(c))
+            letters += static_cast<char32_t>(c - U'a' + U'A');
+    return letters;
 }
 
 GuessResult Round::guess(char32_t letter)

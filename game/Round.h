@@ -33,6 +33,11 @@ public:
     std::u32string pattern() const;
     // Whether the letter (a to z, either case) was tried in this game.
     bool tried(char32_t letter) const;
+    // Whether the letter (a to z, either case) stands in some place of the word.
+    bool holds(char32_t letter) const;
+    // The letters tried in this game that the word does not hold, in capitals
+    // and in the alphabet's order.
+    std::u32string wrongLetters() const;
     int wrongCount() const { return m_wrongCount; }
 
     // Tries a letter (a to z, either case); anything else is never in a place.
@@ -45,6 +50,8 @@ private:
     std::u32string m_uncovered;
     // Bit i stands for the letter 'a' + i. A default Round has every bit set.
     std::uint32_t m_tried = ~std::uint32_t { 0 };
+    // Bit i is set when the word holds the letter 'a' + i in either case.
+    std::uint32_t m_letters = 0;
     int m_wrongCount = 0;
 };
 

@@ -102,7 +102,13 @@ inline constexpr int timerIntervalMs = 100;
 inline constexpr std::int32_t chanceRange = 100;
 inline constexpr std::int32_t chanceBelow = 20;
 
-// Help contexts.
+// Help contexts: the one Help Topics opens, and those the menu entries carry
+// for context help (the Game menu, New Game and Exit; Sound; the Help menu
+// and Help Topics; About).
 inline constexpr int helpTopicsContext = 1;
+inline constexpr int gameMenuContext = 4000;
+inline constexpr int soundContext = 5000;
+inline constexpr int helpMenuContext = 1;
+inline constexpr int aboutContext = 1000;
 
 } // namespace kelvaro::scene

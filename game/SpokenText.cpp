@@ -14,25 +14,13 @@ namespace {
 constexpr std::size_t charactersPerPlace = 2;
 constexpr char32_t hiddenPlace = U'_';
 
-bool patternHolds(std::u32string_view pattern, char32_t lowerLetter)
+std::string lettersCounted(std::size_t letters)
 {
-    for (std::size_t i = 0; i < pattern.size(); i += charactersPerPlace)
-        if (pattern[i] == lowerLetter)
-            return true;
-    return false;
+    if (letters == 0)
+        return "no letters";
+    return std::to_string(letters) + (letters == 1 ? " letter" : " letters");
 }
 } // namespace
-
-TileState tileState(bool enabled, TColor captionColor, char32_t letter, std::u32string_view pattern)
-{
-    if (!enabled)
-        return TileState::Unavailable;
-    if (captionColor == Colors::black)
-        return TileState::NotTried;
-    if (captionColor == Colors::green || patternHolds(pattern, lowerAsciiLetter(letter)))
-        return TileState::InWord;
-    return TileState::NotInWord;
-}
 
 std::string tileStateText(TileState state)
 {
@@ -49,18 +37,12 @@ std::string tileStateText(TileState state)
     return "unavailable";
 }
 
-std::string tileDescription(
-    bool patternShown, bool enabled, TColor captionColor, char32_t letter, std::u32string_view pattern)
-{
-    return tileStateText(tileState(patternShown && enabled, captionColor, letter, pattern));
-}
-
 std::string spokenPattern(std::u32string_view pattern)
 {
     const std::size_t places = (pattern.size() + charactersPerPlace - 1) / charactersPerPlace;
     if (places == 0)
         return "Magic Word, no letters";
-    std::string text = "Magic Word, " + std::to_string(places) + (places == 1 ? " letter: " : " letters: ");
+    std::string text = "Magic Word, " + lettersCounted(places) + ": ";
     // Nobody listens to a thousand blanks, and a word of millions of letters
     // would make every guess build megabytes of speech: past the first places
     // the rest is only counted.
@@ -79,8 +61,14 @@ std::string spokenPattern(std::u32string_view pattern)
     return text;
 }
 
-std::string sceneDescription(
-    std::int32_t actorIndex, std::int32_t wizardIndex, bool wordFound, std::int32_t cageTargetY)
+std::string wrongCountText(int wrongCount)
+{
+    const int limit = wrongLettersToEscape;
+    return std::to_string(std::clamp(wrongCount, 0, limit)) + " of " + std::to_string(limit)
+        + " wrong letters";
+}
+
+std::string sceneOutcome(std::int32_t actorIndex, std::int32_t wizardIndex, bool wordFound)
 {
     if (wordFound || actorIndex == rat)
         return "The dragon has turned into a rat";
@@ -88,12 +76,42 @@ std::string sceneDescription(
         return "The wand has burnt away";
     if (actorIndex == escapedDragon)
         return "The dragon has escaped";
-    // Wrong letters after the last one that counts still lift the cage, but the
-    // dragon is already on its way out: the count stops at the limit.
-    const int limit = wrongLettersToEscape;
-    const int wrong
-        = std::clamp(static_cast<int>((cageStartY - cageTargetY) / cageLiftPerWrongGuess), 0, limit);
-    return std::to_string(wrong) + " of " + std::to_string(limit) + " wrong letters";
+    return {};
+}
+
+std::string sceneDescription(std::int32_t actorIndex, std::int32_t wizardIndex, bool wordFound,
+    std::int32_t cageTargetY, std::u32string_view wrongLetters)
+{
+    std::string text = sceneOutcome(actorIndex, wizardIndex, wordFound);
+    if (!text.empty())
+        return text;
+    // The cage rises by a fixed step at each wrong letter, so its target tells
+    // how many there were in this game.
+    text = wrongCountText(static_cast<int>((cageStartY - cageTargetY) / cageLiftPerWrongGuess));
+    for (std::size_t i = 0; i < wrongLetters.size(); ++i) {
+        text += i == 0 ? ": " : ", ";
+        appendUtf8(text, wrongLetters[i]);
+    }
+    return text;
+}
+
+std::string guessSentence(
+    char32_t letter, bool triedBefore, bool inWord, std::u32string_view pattern, int wrongCount)
+{
+    std::string text;
+    appendUtf8(text, upperAsciiLetter(letter));
+    if (triedBefore)
+        text += inWord ? " was tried before and is in the word. "
+                       : " was tried before and is not in the word. ";
+    else
+        text += inWord ? " is in the word. " : " is not in the word. ";
+    text += spokenPattern(pattern) + ". " + wrongCountText(wrongCount) + ".";
+    return text;
+}
+
+std::string gameStartSentence(std::size_t letters)
+{
+    return "New game. The Magic Word has " + lettersCounted(letters) + ".";
 }
 
 } // namespace kelvaro

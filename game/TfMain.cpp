@@ -82,11 +82,9 @@ void TfMain::FormActivate()
     tables.mskChain = &p[Picture::mskChain];
     m_scene.setPictures(std::move(tables));
 
-    for (int n = firstTile; n <= lastTile; ++n) {
-        m_window.setTileEnabled(n, false);
-        m_window.setTileCaptionColor(n, Colors::grey);
-        m_window.setTileBevel(n, Bevel::Raised);
-    }
+    // Grey and disabled until the first game starts.
+    for (int n = firstTile; n <= lastTile; ++n)
+        m_window.setTile(n, TileView {});
 
     seedFromClock();
     m_started = true;
@@ -152,11 +150,8 @@ void TfMain::playSound(GameSound sound)
 
 void TfMain::StartGame()
 {
-    for (int n = firstTile; n <= lastTile; ++n) {
-        m_window.setTileEnabled(n, true);
-        m_window.setTileCaptionColor(n, Colors::black);
-        m_window.setTileBevel(n, Bevel::Raised);
-    }
+    for (int n = firstTile; n <= lastTile; ++n)
+        m_window.setTile(n, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
 
     // The creature is drawn before the word.
     m_scene.start();
@@ -165,21 +160,31 @@ void TfMain::StartGame()
 
     PresentWorkImage();
     m_window.setTimerEnabled(true);
-    describeScene();
+    m_outcome.clear();
+    describeScene(gameStartSentence(m_round.magicWord().size()));
 }
 
 void TfMain::GuessLetter(int n)
 {
     m_scene.gesture();
 
-    m_window.setTileCaptionColor(n, Colors::red);
-    m_window.setTileBevel(n, Bevel::Lowered);
-    const GuessResult result = m_round.guess(tileLetter(n));
-    if (result == GuessResult::AlreadyTried)
+    const char32_t letter = tileLetter(n);
+    const GuessResult result = m_round.guess(letter);
+    // A pressed tile turns red, and green only when the press uncovered its
+    // letter: a right tile pressed again is red, though its letter is in the word.
+    const bool uncovered = result == GuessResult::Right || result == GuessResult::Found;
+    const bool inWord = m_round.holds(letter);
+    m_window.setTile(n,
+        TileView { true, uncovered ? Colors::green : Colors::red, Bevel::Lowered,
+            inWord ? TileState::InWord : TileState::NotInWord });
+    const std::u32string pattern = m_round.pattern();
+    std::string sentence
+        = guessSentence(letter, result == GuessResult::AlreadyTried, inWord, pattern, m_round.wrongCount());
+    if (result == GuessResult::AlreadyTried) {
+        m_window.announce(sentence);
         return;
-    if (result != GuessResult::Wrong)
-        m_window.setTileCaptionColor(n, Colors::green);
-    m_window.setWordText(m_round.pattern());
+    }
+    m_window.setWordText(pattern);
 
     switch (result) {
     case GuessResult::Wrong:
@@ -196,7 +201,7 @@ void TfMain::GuessLetter(int n)
     case GuessResult::AlreadyTried:
         break;
     }
-    describeScene();
+    describeScene(std::move(sentence));
 }
 
 void TfMain::DrawScene()
@@ -240,17 +245,27 @@ void TfMain::Timer1Timer()
     DrawScene();
     PresentWorkImage();
     m_scene.tick(*this);
-    describeScene();
+    describeScene({});
 }
 
-void TfMain::describeScene()
+void TfMain::describeScene(std::string sentence)
 {
     const SceneState& now = m_scene.state();
-    std::string text = sceneDescription(now.ActorIndex, now.WizardIndex, now.WordFound, now.CageTargetY);
-    if (text == m_sceneDescription)
-        return;
-    m_sceneDescription = std::move(text);
-    m_window.sceneDescribed(m_sceneDescription);
+    // Each turn of the end is spoken once, with the guess that caused it if
+    // there was one, so that a reader hears it whole and in order.
+    std::string outcome = sceneOutcome(now.ActorIndex, now.WizardIndex, now.WordFound);
+    if (!outcome.empty() && outcome != m_outcome) {
+        sentence += (sentence.empty() ? "" : " ") + outcome + ".";
+        m_outcome = std::move(outcome);
+    }
+    std::string text = sceneDescription(
+        now.ActorIndex, now.WizardIndex, now.WordFound, now.CageTargetY, m_round.wrongLetters());
+    if (text != m_sceneDescription) {
+        m_sceneDescription = std::move(text);
+        m_window.sceneDescribed(m_sceneDescription);
+    }
+    if (!sentence.empty())
+        m_window.announce(sentence);
 }
 
 void TfMain::ClearWorkImage()

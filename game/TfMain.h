@@ -85,8 +85,9 @@ private:
     // Play the sound through the bank while the player wants sounds.
     void playSound(GameSound sound);
     void showEndMessage(const char* heading, const char* indent);
-    // Tells the window what the scene shows, when that has changed.
-    void describeScene();
+    // Tells the window what the scene shows, when that has changed, and has the
+    // sentence spoken, with the end's next turn when it has just come.
+    void describeScene(std::string sentence);
 
     WindowLayer& m_window;
     const ResourceModule& m_resources;
@@ -98,6 +99,8 @@ private:
     Bitmap32 m_sceneImage;
     // The scene's description as the window was last told it.
     std::string m_sceneDescription;
+    // The turn of the end last spoken in this game (see sceneOutcome), empty before the end.
+    std::string m_outcome;
     bool m_activated = false;
     // Set once the start-up sequence has run to its end: every sound is in the
     // bank and the scene has its pictures. Before, no game runs and no sound plays.

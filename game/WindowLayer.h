@@ -7,34 +7,22 @@
 // kelvaro-sim headlessly. Events travel the other way, through WindowEvents.
 
 #include "game/RowSpan.h"
+#include "game/TileView.h"
 
-#include <cstdint>
 #include <string>
 
 namespace kelvaro {
 
 class Bitmap32;
 
-// A colour as the window stores it: 0x00RRGGBB.
-using TColor = std::uint32_t;
-namespace Colors {
-inline constexpr TColor black = 0x000000;
-inline constexpr TColor red = 0xFF0000;
-inline constexpr TColor green = 0x008000;
-inline constexpr TColor grey = 0x808080;
-inline constexpr TColor navy = 0x000080;
-} // namespace Colors
-
-enum class Bevel { Raised, Lowered };
-
 class WindowLayer {
 public:
     virtual ~WindowLayer() = default;
 
-    // Letter tiles, numbered 2 to 27; tile n shows scene::tileLetter(n).
-    virtual void setTileEnabled(int n, bool enabled) = 0;
-    virtual void setTileCaptionColor(int n, TColor color) = 0;
-    virtual void setTileBevel(int n, Bevel bevel) = 0;
+    // Letter tiles, numbered 2 to 27; tile n shows scene::tileLetter(n). Until
+    // the form first sets a tile it keeps its design-time look (enabled, green,
+    // raised) and is unavailable to a reader: no game has started.
+    virtual void setTile(int n, const TileView& view) = 0;
 
     // The word label, lblWord. One char32_t is one character (a code point).
     virtual void setWordText(const std::u32string& text) = 0;
@@ -63,6 +51,11 @@ public:
     // the text changes, not on every tick. A window without an accessibility
     // layer has nothing to do with it.
     virtual void sceneDescribed(const std::string& text) { static_cast<void>(text); }
+
+    // A sentence a screen reader should speak at once (UTF-8): what a guess
+    // did, that a game has started, and each turn of the game's end. A window
+    // without an accessibility layer has nothing to do with it.
+    virtual void announce(const std::string& text) { static_cast<void>(text); }
 
     // Closes the main window, which ends the program.
     virtual void closeWindow() = 0;

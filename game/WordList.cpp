@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -92,9 +93,27 @@ public:
             m_valid = false;
         }
     }
+    // Takes a piece; runs of ASCII between sequences are passed over eight
+    // bytes at a time, since they cannot make the text invalid.
+    void takeAll(std::span<const unsigned char> piece)
+    {
+        std::size_t i = 0;
+        while (i < piece.size() && m_valid) {
+            if (m_pending == 0 && piece.size() - i >= sizeof(std::uint64_t)) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, piece.data() + i, sizeof word);
+                if ((word & highBits) == 0) {
+                    i += sizeof word;
+                    continue;
+                }
+            }
+            take(piece[i++]);
+        }
+    }
     bool validAtEnd() const { return m_valid && m_pending == 0; }
 
 private:
+    static constexpr std::uint64_t highBits = 0x8080808080808080ULL;
     bool m_valid = true;
     // Continuation bytes still due, and the range the next one must lie in.
     int m_pending = 0;
@@ -165,13 +184,14 @@ private:
 
 // Splits text into entries as it arrives, piece by piece, and decides its
 // encoding once the whole text has been seen. The entries' bytes go straight
-// into one buffer; the line breaks only leave offsets behind.
+// into one buffer, each followed by one LF whatever its line break was.
 class LineCollector {
 public:
     explicit LineCollector(std::size_t expectedBytes = 0)
     {
-        m_text.reserve(std::min(expectedBytes, WordList::maxFileBytes));
-        m_starts.push_back(0);
+        // Every line break becomes one byte, and a last line without one gets
+        // one: the text takes at most the input and a byte.
+        m_text.reserve(std::min(expectedBytes, WordList::maxFileBytes) + 1);
     }
 
     void take(std::span<const unsigned char> piece)
@@ -198,8 +218,8 @@ public:
         splitLines(std::span(reinterpret_cast<const unsigned char*>(m_decoded.data()), m_decoded.size()));
     }
 
-    // Ends the text and hands the entries over.
-    void finish(std::string& text, std::vector<std::uint32_t>& starts)
+    // Ends the text and hands it over, each entry followed by an LF.
+    void finish(std::string& text)
     {
         if (m_encoding == Encoding::Undecided)
             decide();
@@ -209,7 +229,7 @@ public:
             splitLines(std::span(reinterpret_cast<const unsigned char*>(m_decoded.data()), m_decoded.size()));
         }
         if (m_lineOpen)
-            m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
+            m_text.push_back(static_cast<char>(lineFeed));
         // UTF-16 was decoded as it came, without its byte-order mark.
         if (m_encoding == Encoding::Bytes) {
             if (!m_utf8.validAtEnd())
@@ -218,7 +238,6 @@ public:
                 dropUtf8ByteOrderMark();
         }
         text = std::move(m_text);
-        starts = std::move(m_starts);
     }
 
 private:
@@ -246,47 +265,58 @@ private:
         for (std::size_t k = 0; k < piece.size() && m_bytesTaken + k < sizeof utf8Bom; ++k)
             m_bomSeen = m_bomSeen && piece[k] == utf8Bom[m_bytesTaken + k];
         m_bytesTaken += piece.size();
-        for (const unsigned char byte : piece)
-            m_utf8.take(byte);
+        m_utf8.takeAll(piece);
         splitLines(piece);
     }
 
+    // Appends the piece with its line breaks made LFs: a CR LF and a lone CR
+    // become one LF each, also when the CR ends one piece and the LF begins
+    // the next.
     void splitLines(std::span<const unsigned char> piece)
     {
-        std::size_t i = 0;
-        while (i < piece.size()) {
-            const unsigned char byte = piece[i];
-            if (byte == lineFeed && m_afterCarriageReturn) {
-                // The second half of a CR LF: the break is counted already.
-                m_afterCarriageReturn = false;
-                ++i;
-                continue;
+        if (piece.empty())
+            return;
+        const std::size_t from = m_text.size();
+        m_text.append(reinterpret_cast<const char*>(piece.data()), piece.size());
+        char* const text = m_text.data();
+        std::size_t read = from;
+        std::size_t write = from;
+        if (m_afterCarriageReturn && text[read] == static_cast<char>(lineFeed))
+            ++read;
+        m_afterCarriageReturn = false;
+        // Text without a CR is taken as it stands.
+        const void* firstCr = std::memchr(text + read, carriageReturn, m_text.size() - read);
+        if (firstCr == nullptr) {
+            if (read != write)
+                std::memmove(text + write, text + read, m_text.size() - read);
+            write += m_text.size() - read;
+        } else {
+            const auto crAt = static_cast<std::size_t>(static_cast<const char*>(firstCr) - text);
+            std::memmove(text + write, text + read, crAt - read);
+            write += crAt - read;
+            read = crAt;
+            const std::size_t end = m_text.size();
+            while (read < end) {
+                const char byte = text[read++];
+                if (byte == static_cast<char>(carriageReturn)) {
+                    text[write++] = static_cast<char>(lineFeed);
+                    if (read == end)
+                        m_afterCarriageReturn = true;
+                    else if (text[read] == static_cast<char>(lineFeed))
+                        ++read;
+                } else {
+                    text[write++] = byte;
+                }
             }
-            m_afterCarriageReturn = false;
-            if (byte == carriageReturn || byte == lineFeed) {
-                m_starts.push_back(static_cast<std::uint32_t>(m_text.size()));
-                m_lineOpen = false;
-                m_afterCarriageReturn = byte == carriageReturn;
-                ++i;
-                continue;
-            }
-            std::size_t end = i + 1;
-            while (end < piece.size() && piece[end] != carriageReturn && piece[end] != lineFeed)
-                ++end;
-            m_text.append(reinterpret_cast<const char*>(piece.data() + i), end - i);
-            m_lineOpen = true;
-            i = end;
         }
+        m_text.resize(write);
+        if (write > 0)
+            m_lineOpen = m_text.back() != static_cast<char>(lineFeed);
     }
 
     // A byte-order mark says how the file is encoded; it is not part of the
     // first word, which holds it whole since it has no line break.
-    void dropUtf8ByteOrderMark()
-    {
-        m_text.erase(0, sizeof utf8Bom);
-        for (std::size_t k = 1; k < m_starts.size(); ++k)
-            m_starts[k] -= sizeof utf8Bom;
-    }
+    void dropUtf8ByteOrderMark() { m_text.erase(0, sizeof utf8Bom); }
 
     void decodeWindows1252()
     {
@@ -299,19 +329,12 @@ private:
         }
         std::string decoded;
         decoded.reserve(decodedSize);
-        std::uint32_t from = 0;
-        for (std::size_t k = 1; k < m_starts.size(); ++k) {
-            const std::uint32_t to = m_starts[k];
-            for (std::uint32_t b = from; b < to; ++b)
-                appendUtf8(decoded, fromWindows1252(static_cast<unsigned char>(m_text[b])));
-            m_starts[k] = static_cast<std::uint32_t>(decoded.size());
-            from = to;
-        }
+        for (const char byte : m_text)
+            appendUtf8(decoded, fromWindows1252(static_cast<unsigned char>(byte)));
         m_text = std::move(decoded);
     }
 
     std::string m_text;
-    std::vector<std::uint32_t> m_starts;
     Utf8Validator m_utf8;
     Encoding m_encoding = Encoding::Undecided;
     // The first bytes, held until the encoding is decided.
@@ -338,14 +361,75 @@ WordList WordList::parse(std::span<const std::uint8_t> bytes)
     LineCollector collector(bytes.size());
     collector.take(bytes);
     WordList list;
-    collector.finish(list.m_text, list.m_starts);
+    collector.finish(list.m_text);
+    list.index();
     return list;
 }
 
 void WordList::clear()
 {
     m_text = std::string();
-    m_starts = std::vector<std::uint32_t>();
+    m_blockStarts = std::vector<std::uint32_t>();
+    m_count = 0;
+}
+
+namespace {
+
+// The bytes of word that are LFs: the high bit of each such byte set, every
+// other bit clear (a byte of x is zero exactly where the word holds an LF).
+std::uint64_t lineFeedsOf(std::uint64_t word)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t x = word ^ (ones * lineFeed);
+    return ~(((x & low7) + low7) | x | low7);
+}
+
+} // namespace
+
+void WordList::index()
+{
+    // The LFs are counted eight bytes at a time, first to size the index
+    // exactly, then to fill it; only the word that holds the LF ending a
+    // block is looked at byte by byte.
+    const char* const text = m_text.data();
+    const std::size_t size = m_text.size();
+    const std::size_t words = size / sizeof(std::uint64_t) * sizeof(std::uint64_t);
+    auto wordAt = [text](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + at, sizeof word);
+        return word;
+    };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < words; i += sizeof(std::uint64_t))
+        count += static_cast<std::size_t>(std::popcount(lineFeedsOf(wordAt(i))));
+    for (std::size_t i = words; i < size; ++i)
+        count += text[i] == static_cast<char>(lineFeed) ? 1 : 0;
+
+    m_blockStarts = std::vector<std::uint32_t>();
+    m_blockStarts.reserve((count + entriesPerBlock - 1) / entriesPerBlock + 1);
+    m_blockStarts.push_back(0);
+    std::size_t seen = 0;
+    auto takeByte = [&](std::size_t at) {
+        if (text[at] != static_cast<char>(lineFeed))
+            return;
+        ++seen;
+        // An entry after this one starts a block.
+        if (seen % entriesPerBlock == 0 && seen < count)
+            m_blockStarts.push_back(static_cast<std::uint32_t>(at + 1));
+    };
+    for (std::size_t i = 0; i < words; i += sizeof(std::uint64_t)) {
+        const auto lfs = static_cast<std::size_t>(std::popcount(lineFeedsOf(wordAt(i))));
+        if (seen % entriesPerBlock + lfs < entriesPerBlock) {
+            seen += lfs;
+            continue;
+        }
+        for (std::size_t k = 0; k < sizeof(std::uint64_t); ++k)
+            takeByte(i + k);
+    }
+    for (std::size_t i = words; i < size; ++i)
+        takeByte(i);
+    m_count = count;
 }
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
@@ -404,7 +488,8 @@ bool WordList::replaceFromFile(const std::filesystem::path& name)
             throw EReadError(tooLarge);
         collector.take(std::span<const unsigned char>(piece.data(), static_cast<std::size_t>(got)));
     }
-    collector.finish(m_text, m_starts);
+    collector.finish(m_text);
+    index();
     return true;
 }
 
@@ -412,7 +497,15 @@ std::string_view WordList::entryUtf8(std::size_t index) const
 {
     if (index >= count())
         return {};
-    return std::string_view(m_text).substr(m_starts[index], m_starts[index + 1] - m_starts[index]);
+    const char* const text = m_text.data();
+    const char* const end = text + m_text.size();
+    const char* start = text + m_blockStarts[index / entriesPerBlock];
+    for (std::size_t skip = index % entriesPerBlock; skip > 0; --skip)
+        start = static_cast<const char*>(std::memchr(start, lineFeed, static_cast<std::size_t>(end - start)))
+            + 1;
+    const auto* stop
+        = static_cast<const char*>(std::memchr(start, lineFeed, static_cast<std::size_t>(end - start)));
+    return { start, static_cast<std::size_t>(stop - start) };
 }
 
 std::u32string WordList::entry(std::size_t index) const

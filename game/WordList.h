@@ -6,11 +6,11 @@
 // editors save as "Unicode") is decoded as UTF-16 of that byte order. Other
 // text is decoded as UTF-8 where the whole input is valid UTF-8, else as
 // Windows-1252. One entry is one line, one character one Unicode code point.
-// Entries are kept whole, however wide. The entries share one UTF-8 buffer with
-// a 32-bit offset per line. A file is read in pieces of a fixed size straight
-// into that buffer (UTF-16 decoded on the way), so reading costs the text
-// itself, one offset per line and one piece; a Windows-1252 file is decoded
-// once more at the end.
+// Entries are kept whole, however wide. The entries share one UTF-8 buffer, each
+// ended by one LF, with a 32-bit offset for every 32 entries. A file is read
+// in pieces of a fixed size straight into that buffer (UTF-16 decoded on the
+// way), so reading costs the text itself, an offset for 32 lines and one
+// piece; a Windows-1252 file is decoded once more at the end.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,8 +34,9 @@ public:
     // The largest word file read. A list of a few hundred thousand words, as
     // large as the largest dictionaries, takes a few MB, and the list of a
     // guessing game far less; the limit leaves room to spare, while the costliest
-    // file under it (16 million empty lines) still takes no more than 64 MiB of
-    // offsets and loads in a fraction of a second. Anything larger is refused.
+    // file under it (16 million empty lines) takes 16 MiB of text and 2 MiB of
+    // offsets, no more than 64 MiB at its peak, and loads in a fraction of a
+    // second. Anything larger is refused.
     static constexpr std::size_t maxFileBytes = std::size_t { 16 } << 20U;
 
     // Parses text as described above: lines end with CR LF, LF or CR (LF CR is
@@ -53,7 +54,7 @@ public:
     // the limit and one piece of it has been read.
     bool replaceFromFile(const std::filesystem::path& name);
 
-    std::size_t count() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
+    std::size_t count() const { return m_count; }
     // The entry at the index, or the empty entry when the index lies outside.
     std::u32string entry(std::size_t index) const;
     std::string_view entryUtf8(std::size_t index) const;
@@ -64,12 +65,23 @@ public:
 private:
     void clear();
 
-    // The entries' text without their line breaks, UTF-8.
+    // Counts the entries of m_text and notes where each block of them starts.
+    void index();
+
+    // An entry is found from the start of its block, past the LFs of the
+    // entries before it in the block: few enough to find fast, and one offset
+    // for this many entries keeps even a file of empty lines small.
+    static constexpr std::size_t entriesPerBlock = 32;
+
+    // The entries' text, UTF-8, each entry followed by one LF (the text holds
+    // no other LF, nor any CR).
     std::string m_text;
-    // Entry i is m_text[m_starts[i], m_starts[i + 1]); empty, or count + 1
-    // offsets. 32 bits hold any offset: the text of the longest file read,
-    // decoded, is at most three times maxFileBytes.
-    std::vector<std::uint32_t> m_starts;
+    // Where entries 0, entriesPerBlock, 2 * entriesPerBlock, ... start in
+    // m_text; one offset when the list is empty. 32 bits hold any offset:
+    // the text of the longest file read, decoded, is at most three times
+    // maxFileBytes.
+    std::vector<std::uint32_t> m_blockStarts;
+    std::size_t m_count = 0;
 };
 
 } // namespace kelvaro

@@ -3,6 +3,10 @@
 #include "services/Exceptions.h"
 #include "tables/ClassRegistry.h"
 #include "tables/MemoryRoutines.h"
+#include "tables/TDataTable.h"
+#include "tables/TMultiObjectTable.h"
+#include "tables/TObjectTable.h"
+#include "tables/TPointerTable.h"
 #include "tables/TStorage.h"
 #include "tables/TableConstants.h"
 #include "tables/TableErrors.h"
@@ -163,39 +167,6 @@ bool TBaseTable::IsFreeSlot(std::int32_t index) const
 
 // ---- Capacity ----
 
-inline std::int64_t TBaseTable::capacityFor(std::int64_t n, std::int64_t delta) const
-{
-    return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
-}
-
-inline std::int64_t TBaseTable::roundToStep(std::int64_t n, std::int64_t step) const
-{
-    // Insertions and deletions move the count by one, so the rounding is
-    // answered from the last one while the count stays in the same step or
-    // moves into a neighbouring one: the division would cost more than the
-    // rest of an append.
-    if (step == m_roundedStep) {
-        if (n > m_rounded - step && n <= m_rounded)
-            return m_rounded;
-        if (n > m_rounded && n <= m_rounded + step)
-            return m_rounded += step;
-        if (n > m_rounded - 2 * step && n <= m_rounded - step && m_rounded >= step)
-            return m_rounded -= step;
-    }
-    m_roundedStep = step;
-    m_rounded = (std::max<std::int64_t>(n, 0) + step - 1) / step * step;
-    return m_rounded;
-}
-
-inline std::int64_t TBaseTable::allocationFor(std::int64_t capacity) const
-{
-    if (capacity > m_allocated)
-        return std::max(capacity, m_allocated * AllocationGrowthFactor);
-    if (capacity * AllocationShrinkRatio <= m_allocated)
-        return capacity;
-    return m_allocated;
-}
-
 void TBaseTable::reallocate(std::int64_t slots, bool bitmapFirst)
 {
     const std::size_t oldData = toSize(m_allocated * m_stride);
@@ -203,6 +174,7 @@ void TBaseTable::reallocate(std::int64_t slots, bool bitmapFirst)
     if (!m_static) {
         reallocZeroFill(m_data, oldData, newData);
         m_allocated = slots;
+        m_dirtyEnd = std::min(m_dirtyEnd, slots);
         return;
     }
     const std::size_t oldBits = bitmapBytes(m_allocated);
@@ -229,10 +201,12 @@ void TBaseTable::reallocate(std::int64_t slots, bool bitmapFirst)
         m_freeBits = static_cast<std::uint8_t*>(bits);
     }
     m_allocated = slots;
+    m_dirtyEnd = std::min(m_dirtyEnd, slots);
 }
 
 void TBaseTable::resizeBlock(std::int64_t capacity, bool bitmapFirst)
 {
+    syncAppendWindow();
     const std::int64_t wanted = allocationFor(capacity);
     if (wanted != m_allocated) {
         try {
@@ -269,6 +243,8 @@ void TBaseTable::changeCapacity(std::int64_t capacity)
 
 void TBaseTable::SetCount(std::int32_t n)
 {
+    syncAppendWindow();
+    m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, m_count);
     const std::int64_t capacity = capacityFor(n, m_delta);
     if (capacity != m_capacity)
         changeCapacity(capacity);
@@ -280,6 +256,9 @@ void TBaseTable::SetCount(std::int32_t n)
 
 void TBaseTable::relayStride(std::int32_t newStride)
 {
+    syncAppendWindow();
+    // Re-laid, the bytes beyond the count lie anywhere in the block.
+    m_dirtyEnd = m_allocated;
     const std::int32_t oldStride = m_stride;
     const std::size_t oldBytes = toSize(m_allocated * oldStride);
     const std::size_t newBytes = toSize(m_allocated * newStride);
@@ -316,6 +295,7 @@ void TBaseTable::SetItemSize(std::uint16_t n)
 
 void TBaseTable::SetDelta(std::uint16_t n)
 {
+    syncAppendWindow();
     const std::uint16_t delta = std::max<std::uint16_t>(1, n);
     if (delta == m_delta)
         return;
@@ -349,6 +329,7 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
 
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
+    syncAppendWindow();
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
     const bool ownItem = m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride;
@@ -371,6 +352,7 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
             m_liveCount += 1;
             noteHighWater(m_count);
             m_modified = true;
+            openAppendWindow();
             return;
         }
     }
@@ -379,9 +361,75 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
     if (ownItem) {
         const std::vector<std::uint8_t> ownCopy(at, at + m_itemSize);
         insertCopy(index, ownCopy.data());
-        return;
+    } else {
+        insertCopy(index, item);
     }
-    insertCopy(index, item);
+    if (index + 1 == m_count)
+        openAppendWindow();
+}
+
+void TBaseTable::closeAppendWindow()
+{
+    m_capacity = windowCapacity();
+    m_liveCount = m_count;
+    m_highWater = m_count;
+    m_appendEnd = 0;
+    m_dropFloor = WindowClosed;
+}
+
+void TBaseTable::openDropWindow()
+{
+    // The deletion must have left the capacity the window derives: so it
+    // does unless the high water stood above the count (a capacity kept once).
+    if (m_count == 0 || m_capacity != windowCapacity())
+        return;
+    // The capacity after deleting down to index i is at least i + 1, and the
+    // allocation shrinks only when the capacity falls to a quarter of it.
+    const std::int64_t floor = m_allocated / tableconst::AllocationShrinkRatio + 1;
+    m_dropFloor = static_cast<std::int32_t>(std::min<std::int64_t>(floor, WindowClosed - 1));
+}
+
+void TBaseTable::openAppendWindow()
+{
+    syncAppendWindow();
+    if (!classIs(LibraryInsert) || m_static || m_sorted || m_keepCapacity || m_count >= m_maxCount
+        || m_highWater != m_count)
+        return;
+    const std::int64_t step = m_delta;
+    if (m_capacity != roundToStep(m_count, step))
+        return;
+    // The window ends where the allocation no longer holds the capacity, or
+    // where a growth of the capacity would make the allocation shrink (the
+    // first growth is the smallest), or at the maximum count.
+    std::int64_t end = m_allocated / step * step;
+    if ((m_capacity + step) * tableconst::AllocationShrinkRatio <= m_allocated)
+        end = m_capacity;
+    end = std::min<std::int64_t>(end, m_maxCount);
+    if (end <= m_count)
+        return;
+    // Slots that come into the capacity start zero. Those above the capacity
+    // that may hold the bytes of former items are zeroed now, all of them up
+    // to the allocation, so that this work is done once for the bytes written.
+    const std::int64_t dirty = std::max<std::int64_t>(m_dirtyEnd, m_count);
+    if (dirty > m_capacity) {
+        std::memset(static_cast<std::uint8_t*>(m_data) + m_capacity * m_stride, 0,
+            toSize((dirty - m_capacity) * m_stride));
+        m_dirtyEnd = m_capacity;
+    }
+    m_appendEnd = static_cast<std::int32_t>(end);
+}
+
+void TBaseTable::checkClass(const std::type_info* type) const
+{
+    // The library's own classes, by what each overrides: the object tables
+    // free their objects in FreeItem.
+    std::uint8_t traits = 0;
+    if (*type == typeid(TBaseTable) || *type == typeid(TDataTable) || *type == typeid(TPointerTable))
+        traits = LibraryInsert | LibraryDelete;
+    else if (*type == typeid(TObjectTable) || *type == typeid(TMultiObjectTable))
+        traits = LibraryInsert;
+    m_classTraits = traits;
+    m_classChecked = type;
 }
 
 void TBaseTable::insertCopy(std::int32_t index, const void* item)
@@ -401,32 +449,17 @@ void TBaseTable::insertCopy(std::int32_t index, const void* item)
     m_modified = true;
 }
 
-void TBaseTable::copyItem(void* slot, const void* item) const
-{
-    // The common item sizes are copied with fixed lengths, which the
-    // compiler turns into single moves instead of a library call.
-    switch (m_itemSize) {
-    case 4:
-        std::memcpy(slot, item, 4);
-        break;
-    case 8:
-        std::memcpy(slot, item, 8);
-        break;
-    case 16:
-        std::memcpy(slot, item, 16);
-        break;
-    default:
-        std::memcpy(slot, item, m_itemSize);
-    }
-}
-
 void TBaseTable::DeleteItems(std::int32_t index, std::int32_t n)
 {
     if (n == 0)
         return;
+    syncAppendWindow();
     BusyScope busy;
-    for (std::int32_t i = index; i < index + n; ++i)
-        FreeItem(i);
+    // The library's own FreeItem does nothing; the calls are made for a
+    // class that may override it.
+    if (!classIs(LibraryDelete))
+        for (std::int32_t i = index; i < index + n; ++i)
+            FreeItem(i);
     if (!m_static || index + n == m_count) {
         std::memmove(ItemPtr(index), ItemPtr(index + n),
             toSize(static_cast<std::int64_t>(m_count - index - n) * m_stride));
@@ -517,7 +550,9 @@ void TBaseTable::Clear()
         m_data = nullptr;
         m_capacity = 0;
         m_allocated = 0;
+        m_dirtyEnd = 0;
         m_highWater = 0;
+        syncAppendWindow();
     } catch (...) {
         SetStatic(wasStatic);
         throw;
@@ -720,6 +755,7 @@ void TBaseTable::SetSorted(bool sorted)
 {
     if (m_sorted == sorted)
         return;
+    syncAppendWindow();
     m_sorted = sorted;
     if (sorted) {
         // A table that could not be sorted does not claim to be.
@@ -763,6 +799,7 @@ void TBaseTable::SetStatic(bool isStatic)
 {
     if (m_static == isStatic)
         return;
+    syncAppendWindow();
     if (isStatic) {
         void* bits = nullptr;
         reallocZeroFill(bits, 0, bitmapBytes(m_allocated));

@@ -24,9 +24,13 @@
 #include "tables/FunctionRef.h"
 #include "tables/MemoryRoutines.h"
 #include "tables/TStored.h"
+#include "tables/TableConstants.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <limits>
+#include <typeinfo>
 
 namespace kelvaro {
 
@@ -59,10 +63,47 @@ public:
     virtual std::int32_t Insert(std::int32_t index, const void* item);
     virtual void Sort();
 
-    // In the header, so that a caller that knows the table's class calls its
-    // Insert directly.
-    std::int32_t Add(const void* item) { return Insert(m_count, item); }
-    void Delete(std::int32_t index) { DeleteItems(index, 1); }
+    // Add is Insert at Count(), and Delete is DeleteItems of one item. Both
+    // are in the header with a path of their own for the commonest case, an
+    // append to or a deletion at the end of a plain table whose class is one
+    // of the library's own: such a table runs the library's Insert, InsertAt,
+    // DeleteItems and FreeItem, so the path may do their work itself without
+    // the virtual calls. A descendant's table always goes through the calls,
+    // so that its overrides run.
+    std::int32_t Add(const void* item)
+    {
+        const std::int32_t index = m_count;
+        if (index < m_appendEnd) {
+            // The append window (see m_appendEnd) is open only for a table of
+            // the library's own classes, and the counts that follow Count()
+            // there are derived from it, so the append is the copy alone.
+            void* slot = static_cast<std::uint8_t*>(m_data) + static_cast<std::int64_t>(index) * m_stride;
+            // The commonest item sizes first, each a single move.
+            if (m_itemSize == 4)
+                copyFixed<4>(slot, item);
+            else if (m_itemSize == 16)
+                copyFixed<16>(slot, item);
+            else
+                copyItem(slot, item);
+            m_count = index + 1;
+            return index;
+        }
+        return Insert(index, item);
+    }
+    void Delete(std::int32_t index)
+    {
+        if (index == m_count - 1) {
+            // The deletion window (see m_dropFloor) is the append window's
+            // counterpart for deleting the last item.
+            if (index >= m_dropFloor) {
+                m_count = index;
+                return;
+            }
+            if (!m_static && !m_keepCapacity && classIs(LibraryDelete) && dropLastInPlace())
+                return;
+        }
+        DeleteItems(index, 1);
+    }
     void Replace(std::int32_t index, const void* item);
     void Put(std::int32_t index, const void* item);
     bool Find(const void* item, std::int32_t& index);
@@ -83,13 +124,21 @@ public:
     void SetSorted(bool sorted);
     void SetUnique(bool unique);
     void SetStatic(bool isStatic);
-    void SetMaxCount(std::int32_t maxCount) { m_maxCount = maxCount; }
-    void SetKeepCapacity(bool keepCapacity) { m_keepCapacity = keepCapacity; }
+    void SetMaxCount(std::int32_t maxCount)
+    {
+        syncAppendWindow();
+        m_maxCount = maxCount;
+    }
+    void SetKeepCapacity(bool keepCapacity)
+    {
+        syncAppendWindow();
+        m_keepCapacity = keepCapacity;
+    }
 
     std::uint16_t Delta() const { return m_delta; }
     std::int32_t Count() const { return m_count; }
-    std::int32_t LiveCount() const { return m_liveCount; }
-    std::int32_t HighWater() const { return m_highWater; }
+    std::int32_t LiveCount() const { return windowOpen() ? m_count : m_liveCount; }
+    std::int32_t HighWater() const { return windowOpen() ? m_count : m_highWater; }
     std::int32_t Stride() const { return m_stride; }
     std::uint16_t ItemSize() const { return m_itemSize; }
     std::int32_t MaxCount() const { return m_maxCount; }
@@ -103,7 +152,7 @@ public:
     const std::uint8_t* FreeBits() const { return m_freeBits; }
     // The number of slots the block holds by the growth rule (the allocation
     // behind it may be larger).
-    std::int64_t Capacity() const { return m_capacity; }
+    std::int64_t Capacity() const { return windowOpen() ? windowCapacity() : m_capacity; }
 
     void Load(TStorage& storage) override;
     void Store(TStorage& storage) override;
@@ -137,14 +186,114 @@ protected:
     void setLink(std::int32_t index, std::int32_t link);
 
     void setFreeHead(std::int32_t freeHead) { m_freeHead = freeHead; }
-    void setLiveCount(std::int32_t liveCount) { m_liveCount = liveCount; }
+    void setLiveCount(std::int32_t liveCount)
+    {
+        syncAppendWindow();
+        m_liveCount = liveCount;
+    }
 
 private:
-    std::int64_t capacityFor(std::int64_t n, std::int64_t delta) const;
+    // What the table's dynamic class is known to leave as the library has it.
+    enum ClassTrait : std::uint8_t {
+        // Insert and InsertAt are the library's.
+        LibraryInsert = 1,
+        // DeleteItems is the library's and FreeItem does nothing.
+        LibraryDelete = 2,
+    };
+    bool classIs(ClassTrait trait) const
+    {
+        // The dynamic class is looked up once and remembered with its type
+        // information: the same type_info object is the same class, and a
+        // table under construction or destruction, whose class changes, is
+        // looked up again.
+        const std::type_info* type = &typeid(*this);
+        if (type != m_classChecked)
+            checkClass(type);
+        return (m_classTraits & trait) != 0;
+    }
+    void checkClass(const std::type_info* type) const;
+
+    // Deletes the last item of a plain table that keeps no capacity as
+    // DeleteItems would, when that needs no re-allocation; answers false,
+    // changing nothing, when it does.
+    bool dropLastInPlace()
+    {
+        syncAppendWindow();
+        const std::int32_t count = m_count;
+        const std::int64_t capacity = capacityFor(count - 1, m_delta);
+        if (capacity != m_capacity) {
+            if (allocationFor(capacity) != m_allocated)
+                return false;
+            m_capacity = capacity;
+        }
+        m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, count);
+        m_count = count - 1;
+        m_liveCount -= 1;
+        m_highWater = count - 1;
+        m_modified = true;
+        openDropWindow();
+        return true;
+    }
+    // Opens the deletion window after a deletion of the last item of a plain
+    // table of the library's own classes.
+    void openDropWindow();
+    // Opens the append window after an append, for a table of the library's
+    // own classes in the state in which every further append up to the
+    // window's end follows the rule capacity = Count() rounded up to the
+    // growth step, without a re-allocation; zeroes the slots that the window
+    // brings into the capacity.
+    void openAppendWindow();
+    // Closes the window, giving the counts it leaves to be derived their
+    // values. Every operation but Add calls it before it reads or changes them.
+    void syncAppendWindow()
+    {
+        if (windowOpen())
+            closeAppendWindow();
+    }
+    void closeAppendWindow();
+    bool windowOpen() const { return m_appendEnd != 0 || m_dropFloor != WindowClosed; }
+    // The capacity while a window is open: after appends, Count() rounded up
+    // to the growth step; after deletions of the last item, at least the
+    // count before the last of them (the former high water).
+    std::int64_t windowCapacity() const
+    {
+        const std::int64_t rounded = roundToStep(m_count, m_delta);
+        return m_appendEnd != 0 ? rounded : std::max<std::int64_t>(rounded, std::int64_t { m_count } + 1);
+    }
+    static constexpr std::int32_t WindowClosed = std::numeric_limits<std::int32_t>::max();
+
+    std::int64_t capacityFor(std::int64_t n, std::int64_t delta) const
+    {
+        return std::max<std::int64_t>(m_highWater, roundToStep(n, std::max<std::int64_t>(delta, 1)));
+    }
     // n rounded up to a multiple of step.
-    std::int64_t roundToStep(std::int64_t n, std::int64_t step) const;
+    std::int64_t roundToStep(std::int64_t n, std::int64_t step) const
+    {
+        // Insertions and deletions move the count by one, so the rounding is
+        // answered from the last one while the count stays in the same step or
+        // moves into a neighbouring one: the division would cost more than the
+        // rest of an append.
+        if (step == m_roundedStep) {
+            if (n > m_rounded - step && n <= m_rounded)
+                return m_rounded;
+            if (n > m_rounded && n <= m_rounded + step)
+                return m_rounded += step;
+            if (n > m_rounded - 2 * step && n <= m_rounded - step && m_rounded >= step)
+                return m_rounded -= step;
+        }
+        m_roundedStep = step;
+        m_rounded = (std::max<std::int64_t>(n, 0) + step - 1) / step * step;
+        return m_rounded;
+    }
     // The slots to allocate for a block of capacity slots (see m_allocated).
-    std::int64_t allocationFor(std::int64_t capacity) const;
+    std::int64_t allocationFor(std::int64_t capacity) const
+    {
+        if (capacity > m_allocated)
+            return std::max(capacity, m_allocated * tableconst::AllocationGrowthFactor);
+        if (capacity * tableconst::AllocationShrinkRatio <= m_allocated)
+            return capacity;
+        return m_allocated;
+    }
     // Re-allocates the block (and the bitmap of a static table, before or
     // after the block) for slots slots; on failure both stay as they were.
     void reallocate(std::int64_t slots, bool bitmapFirst);
@@ -160,8 +309,44 @@ private:
     void relayStride(std::int32_t newStride);
     // InsertAt for an item that does not lie in the block.
     void insertCopy(std::int32_t index, const void* item);
-    // Copies the item's ItemSize() bytes into slot.
-    void copyItem(void* slot, const void* item) const;
+    // Copies the item's ItemSize() bytes into slot. The common item sizes are
+    // copied with fixed lengths, which the compiler turns into single moves
+    // instead of a library call; they go through a local, so that an item
+    // handed over from the table's own block is copied whole, whatever the
+    // overlap.
+    void copyItem(void* slot, const void* item) const
+    {
+        switch (m_itemSize) {
+        case 4:
+            copyFixed<4>(slot, item);
+            break;
+        case 8:
+            copyFixed<8>(slot, item);
+            break;
+        case 16:
+            copyFixed<16>(slot, item);
+            break;
+        default:
+            std::memmove(slot, item, m_itemSize);
+        }
+    }
+    // Inlined into a caller that hands over a smaller item, the branches for
+    // the other sizes read past it to GCC's eyes, though they never run for
+    // that table; GCC's warning about them is switched off here alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
+    template <std::size_t size> static void copyFixed(void* slot, const void* item)
+    {
+        unsigned char bytes[size];
+        __builtin_memcpy(bytes, item, size);
+        __builtin_memcpy(slot, bytes, size);
+    }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     // The first live slot from index from on whose bytes equal item, or -1.
     std::int32_t scanFrom(std::int32_t from, const void* item) const;
     void quickSort(std::int32_t l, std::int32_t r, void* pivot);
@@ -194,6 +379,33 @@ private:
     // m_roundedStep (0: nothing rounded yet). A cache, not state of the table.
     mutable std::int64_t m_roundedStep = 0;
     mutable std::int64_t m_rounded = 0;
+    // The append window, open while m_appendEnd is not 0: the table's class
+    // is one of the library's own (looked up when the window opened; the
+    // library's constructors append nothing, so a descendant under
+    // construction never finds it open), the table is plain (neither static
+    // nor sorted, keeping no capacity), and Add may append in place while
+    // Count() is below m_appendEnd: the allocation holds the capacity of
+    // m_appendEnd items, its slots beyond the capacity zero, and that many is
+    // at most MaxCount. While it is open, m_liveCount, m_highWater and
+    // m_capacity are not kept: they are Count(), Count() and Count() rounded
+    // up to the growth step, and closing the window writes them back.
+    // m_modified is true already, set by the append that opened it.
+    std::int32_t m_appendEnd = 0;
+    // The deletion window, open while m_dropFloor is not WindowClosed: as the
+    // append window, for deleting the last item while its index is at least
+    // m_dropFloor, which keeps the capacity the rule gives (the former count,
+    // or the count rounded up to the growth step) above a quarter of the
+    // allocation, so that the block is not re-allocated. The class's
+    // FreeItem does nothing. While it is open the counts are derived as in the
+    // append window, the capacity by windowCapacity.
+    std::int32_t m_dropFloor = WindowClosed;
+    // Slots from max(m_dirtyEnd, m_count) up to the allocation hold zero
+    // bytes: only slots below the count are ever written, so this is the
+    // largest count reached since the slots above it were last zeroed.
+    std::int64_t m_dirtyEnd = 0;
+    // The dynamic class last looked up, and its ClassTrait bits.
+    mutable const std::type_info* m_classChecked = nullptr;
+    mutable std::uint8_t m_classTraits = 0;
 };
 
 } // namespace kelvaro

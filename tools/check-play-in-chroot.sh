@@ -188,7 +188,7 @@ wait "$game_pid" 2>/dev/null || true
 game_pid=""
 # Built: only the game's own targets.
 executables=$(cd "$system/src/kelvaro/build-play" && find . -type f -perm -u+x -newer CMakeCache.txt \
-  ! -name '*.so' ! -name '*.sh' ! -path './CMakeFiles/*' | sort | tr '\n' ' ')
+  ! -name '*.so' ! -name '*.sh' ! -name '*.debug' ! -path './CMakeFiles/*' | sort | tr '\n' ' ')
 echo "make play built the programs: $executables"
 [ "$executables" = "./platform/qt/kelvaro " ] || { echo "make play built more than the game" >&2; exit 1; }
 play_count=$(package_count "$system")

@@ -21,6 +21,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -89,14 +90,88 @@ void setItems(benchmark::State& state, std::int64_t perIteration)
 
 // ---- Add (append) ----
 
+// Appending needs no order, so the table is the library's own data table,
+// whose Add takes the library's path (no virtual call).
 template <class Item> void Add_Table(benchmark::State& state)
 {
     const auto items = randomItems<Item>(state.range(0));
     for (auto _ : state) {
-        KeyTable<Item> table;
+        TDataTable table(sizeof(Item));
         for (const Item& item : items)
             table.Add(&item);
         benchmark::DoNotOptimize(table.Data());
+    }
+    setItems(state, state.range(0));
+}
+
+// A descendant that overrides Insert (counting its calls) appends through the
+// virtual Insert and InsertAt, as every descendant does. Not a pair.
+template <class Item> class CountingInsertTable : public KeyTable<Item> {
+public:
+    std::int32_t Insert(std::int32_t index, const void* item) override
+    {
+        ++inserts;
+        return KeyTable<Item>::Insert(index, item);
+    }
+    std::int64_t inserts = 0;
+};
+
+template <class Item> void Add_Descendant(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    std::int64_t calls = 0;
+    for (auto _ : state) {
+        CountingInsertTable<Item> table;
+        for (const Item& item : items)
+            table.Add(&item);
+        benchmark::DoNotOptimize(table.Data());
+        calls += table.inserts;
+    }
+    // The override ran once for every item appended.
+    if (calls != static_cast<std::int64_t>(state.iterations()) * state.range(0))
+        state.SkipWithError("the descendant's Insert was not called for every Add");
+    state.counters["inserts_per_add"] = static_cast<double>(calls)
+        / static_cast<double>(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+    setItems(state, state.range(0));
+}
+
+// ---- Delete the last item, beside pop_back ----
+
+// Only the deletions are timed (the fill of each iteration is not), and each
+// side reads its count after every deletion, so that neither loop can be
+// folded into one assignment.
+template <class Item> void DeleteLast_Table(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        TDataTable table(sizeof(Item));
+        for (const Item& item : items)
+            table.Add(&item);
+        const auto start = std::chrono::steady_clock::now();
+        while (table.Count() > 0) {
+            table.Delete(table.Count() - 1);
+            benchmark::DoNotOptimize(table.Count());
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    setItems(state, state.range(0));
+}
+
+template <class Item> void DeleteLast_Std(benchmark::State& state)
+{
+    const auto items = randomItems<Item>(state.range(0));
+    for (auto _ : state) {
+        std::vector<Item> vector;
+        for (const Item& item : items)
+            vector.push_back(item);
+        const auto start = std::chrono::steady_clock::now();
+        while (!vector.empty()) {
+            vector.pop_back();
+            benchmark::DoNotOptimize(vector.size());
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     setItems(state, state.range(0));
 }
@@ -436,6 +511,30 @@ BENCHMARK_TEMPLATE(Add_DispatchFloor, Item4)
 BENCHMARK_TEMPLATE(Add_DispatchFloor, Item16)
     ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(Add_Descendant, Item4)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(Add_Descendant, Item16)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
+#define KELVARO_TIMED_PAIR(name, maxItems)                                                                   \
+    BENCHMARK_TEMPLATE(name##_Table, Item4)                                                                  \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Std, Item4)                                                                    \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Table, Item16)                                                                 \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond);                                                                     \
+    BENCHMARK_TEMPLATE(name##_Std, Item16)                                                                   \
+        ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, maxItems); })                           \
+        ->UseManualTime()                                                                                    \
+        ->Unit(benchmark::kMicrosecond)
+KELVARO_TIMED_PAIR(DeleteLast, MaxItems);
 KELVARO_PAIR(InsertFront, MaxSquareItems);
 KELVARO_PAIR(SortedInsert, MaxSortedInsertItems);
 KELVARO_PAIR(UniqueInsert, MaxSortedInsertItems);

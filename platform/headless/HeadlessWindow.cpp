@@ -4,31 +4,28 @@
 
 namespace kelvaro {
 
-HeadlessWindow::Tile& HeadlessWindow::at(int n)
+std::array<TileView, scene::tileCount> HeadlessWindow::designTimeTiles()
+{
+    std::array<TileView, scene::tileCount> tiles;
+    tiles.fill(designTimeTile);
+    return tiles;
+}
+
+TileView& HeadlessWindow::at(int n)
 {
     if (n < scene::firstTile || n > scene::lastTile)
         throw std::out_of_range("no tile " + std::to_string(n));
     return m_tiles[static_cast<std::size_t>(n - scene::firstTile)];
 }
 
-const HeadlessWindow::Tile& HeadlessWindow::tile(int n) const
+const TileView& HeadlessWindow::tile(int n) const
 {
     return const_cast<HeadlessWindow*>(this)->at(n);
 }
 
-void HeadlessWindow::setTileEnabled(int n, bool enabled)
+void HeadlessWindow::setTile(int n, const TileView& view)
 {
-    at(n).enabled = enabled;
-}
-
-void HeadlessWindow::setTileCaptionColor(int n, TColor color)
-{
-    at(n).captionColor = color;
-}
-
-void HeadlessWindow::setTileBevel(int n, Bevel bevel)
-{
-    at(n).bevel = bevel;
+    at(n) = view;
 }
 
 void HeadlessWindow::showInformation(const std::string& text)

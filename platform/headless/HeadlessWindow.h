@@ -16,19 +16,11 @@ namespace kelvaro {
 
 class HeadlessWindow final : public WindowLayer {
 public:
-    struct Tile {
-        bool enabled = true;
-        TColor captionColor = Colors::green;
-        Bevel bevel = Bevel::Raised;
-    };
-
     // The controls start as they are at design time: the tiles enabled with green
     // captions, the label "Kelvaro", the timer on, Sound ticked.
     HeadlessWindow() = default;
 
-    void setTileEnabled(int n, bool enabled) override;
-    void setTileCaptionColor(int n, TColor color) override;
-    void setTileBevel(int n, Bevel bevel) override;
+    void setTile(int n, const TileView& view) override;
     void setWordText(const std::u32string& text) override { m_wordText = text; }
     void setTimerEnabled(bool on) override { m_timer = on; }
     void setSoundChecked(bool checked) override { m_soundChecked = checked; }
@@ -36,6 +28,7 @@ public:
     void openHelp(int context) override { m_helpContexts.push_back(context); }
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void sceneDescribed(const std::string& text) override { m_sceneDescriptions.push_back(text); }
+    void announce(const std::string& text) override { m_announcements.push_back(text); }
     void closeWindow() override;
 
     // Called with the text of every information box; returning closes the box.
@@ -43,7 +36,7 @@ public:
     // Called when the window is asked to close (the platform's close event).
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
 
-    const Tile& tile(int n) const;
+    const TileView& tile(int n) const;
     // The timer's state and the Sound check mark, as the game last set them.
     bool timerEnabled() const { return m_timer; }
     bool soundChecked() const { return m_soundChecked; }
@@ -55,12 +48,15 @@ public:
     int scenePresents() const { return m_scenePresents; }
     // Every description of the scene the game gave, in order.
     const std::vector<std::string>& sceneDescriptions() const { return m_sceneDescriptions; }
+    // Every sentence the game had spoken, in order.
+    const std::vector<std::string>& announcements() const { return m_announcements; }
     bool closed() const { return m_closed; }
 
 private:
-    Tile& at(int n);
+    static std::array<TileView, scene::tileCount> designTimeTiles();
+    TileView& at(int n);
 
-    std::array<Tile, scene::tileCount> m_tiles;
+    std::array<TileView, scene::tileCount> m_tiles = designTimeTiles();
     std::u32string m_wordText = U"Kelvaro";
     bool m_timer = true;
     bool m_soundChecked = true;
@@ -71,6 +67,7 @@ private:
     const Bitmap32* m_scene = nullptr;
     int m_scenePresents = 0;
     std::vector<std::string> m_sceneDescriptions;
+    std::vector<std::string> m_announcements;
     bool m_closed = false;
 };
 

@@ -332,10 +332,13 @@ char32_t MainWindow::tileCaption(int n) const
     return tile(n).caption();
 }
 
-void MainWindow::setTileEnabled(int n, bool enabled)
+void MainWindow::setTile(int n, const TileView& view)
 {
-    tile(n).setEnabled(enabled);
-    m_accessibility->tileChanged(n);
+    LetterTile& t = tile(n);
+    t.setEnabled(view.enabled);
+    t.setCaptionColor(toQColor(view.color));
+    t.setRaised(view.bevel == Bevel::Raised);
+    m_accessibility->tileChanged(n, view.state);
 }
 
 TColor MainWindow::tileCaptionColor(int n) const
@@ -343,18 +346,7 @@ TColor MainWindow::tileCaptionColor(int n) const
     return fromQColor(tile(n).captionColor());
 }
 
-void MainWindow::setTileCaptionColor(int n, TColor color)
-{
-    tile(n).setCaptionColor(toQColor(color));
-    m_accessibility->tileChanged(n);
-}
-
-void MainWindow::setTileBevel(int n, Bevel bevel)
-{
-    tile(n).setRaised(bevel == Bevel::Raised);
-}
-
-std::u32string MainWindow::wordText() const
+const std::u32string& MainWindow::wordText() const
 {
     return m_pattern;
 }
@@ -427,6 +419,11 @@ void MainWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 void MainWindow::sceneDescribed(const std::string& text)
 {
     m_accessibility->sceneDescribed(text);
+}
+
+void MainWindow::announce(const std::string& text)
+{
+    m_accessibility->announce(text);
 }
 
 void MainWindow::closeWindow()

@@ -43,9 +43,7 @@ public:
     // Opens the help file at a context; the program installs the help viewer.
     void setHelpOpener(std::function<void(int)> opener) { m_helpOpener = std::move(opener); }
 
-    void setTileEnabled(int n, bool enabled) override;
-    void setTileCaptionColor(int n, TColor color) override;
-    void setTileBevel(int n, Bevel bevel) override;
+    void setTile(int n, const TileView& view) override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
     void setSoundChecked(bool checked) override;
@@ -53,12 +51,13 @@ public:
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void sceneDescribed(const std::string& text) override;
+    void announce(const std::string& text) override;
     void closeWindow() override;
 
     // What the window shows, read back by the tests.
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
-    std::u32string wordText() const;
+    const std::u32string& wordText() const;
     bool timerEnabled() const;
     bool soundChecked() const;
 

@@ -9,6 +9,7 @@
 #include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
 #include "game/WindowLayout.h"
+#include "game/WordList.h"
 #include "platform/web/WebAudioOutput.h"
 #include "platform/web/WebMessageBox.h"
 #include "platform/web/WebWindow.h"
@@ -192,6 +193,13 @@ EMSCRIPTEN_KEEPALIVE int kelvaro_control_layout(int control, int what)
 EMSCRIPTEN_KEEPALIVE int kelvaro_tile_font_pixels()
 {
     return WindowLayout::tileFontPixels;
+}
+
+// The largest word file the game reads: the page reads no more of an answer
+// than this and one byte, which is enough for the game to refuse it.
+EMSCRIPTEN_KEEPALIVE int kelvaro_word_file_limit()
+{
+    return static_cast<int>(WordList::maxFileBytes);
 }
 
 EMSCRIPTEN_KEEPALIVE int kelvaro_timer_interval_ms()

@@ -15,22 +15,29 @@ EM_JS(void, kelvaroPageSetTile, (int n, int enabled, int color, int lowered),
 EM_JS(void, kelvaroPageSetWord, (const char* text), { Module.kelvaroPage.setWord(UTF8ToString(text)); });
 EM_JS(void, kelvaroPageSetTimer, (int on), { Module.kelvaroPage.setTimer(on != 0); });
 EM_JS(void, kelvaroPageSetSound, (int on), { Module.kelvaroPage.setSound(on != 0); });
-EM_JS(void, kelvaroPageShowInformation, (const char* text),
-    { Module.kelvaroPage.showInformation(UTF8ToString(text)); });
+EM_JS(void, kelvaroPageShowInformation, (const char* text, int holds),
+    { Module.kelvaroPage.showInformation(UTF8ToString(text), holds != 0); });
 EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height, int firstRow, int endRow),
     { Module.kelvaroPage.present(pixels, width, height, firstRow, endRow); });
 EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
 
 namespace kelvaro {
 
-WebWindow::Tile& WebWindow::tile(int n)
+WebWindow::Tiles WebWindow::designTimeTiles()
+{
+    Tiles tiles;
+    tiles.fill(designTimeTile);
+    return tiles;
+}
+
+TileView& WebWindow::tile(int n)
 {
     if (n < WindowLayout::firstTile || n > WindowLayout::lastTile)
         throw ERangeError("No letter tile " + std::to_string(n));
     return m_tiles[static_cast<std::size_t>(n - WindowLayout::firstTile)];
 }
 
-const WebWindow::Tile& WebWindow::tile(int n) const
+const TileView& WebWindow::tile(int n) const
 {
     return const_cast<WebWindow*>(this)->tile(n);
 }
@@ -46,21 +53,9 @@ void WebWindow::deliver(const std::function<void(WindowEvents&)>& handler)
     }
 }
 
-void WebWindow::setTileEnabled(int n, bool enabled)
+void WebWindow::setTile(int n, const TileView& view)
 {
-    tile(n).enabled = enabled;
-    sendTile(n);
-}
-
-void WebWindow::setTileCaptionColor(int n, TColor color)
-{
-    tile(n).color = color;
-    sendTile(n);
-}
-
-void WebWindow::setTileBevel(int n, Bevel bevel)
-{
-    tile(n).bevel = bevel;
+    tile(n) = view;
     sendTile(n);
 }
 
@@ -72,6 +67,7 @@ void WebWindow::setWordText(const std::u32string& text)
 
 void WebWindow::setTimerEnabled(bool on)
 {
+    m_timer = on;
     kelvaroPageSetTimer(on ? 1 : 0);
 }
 
@@ -82,8 +78,14 @@ void WebWindow::setSoundChecked(bool checked)
 
 void WebWindow::showInformation(const std::string& text)
 {
-    m_boxOpen = true;
-    kelvaroPageShowInformation(text.c_str());
+    // The end of a game switches the timer off before its message, and the
+    // game goes on only once the box is closed, so that box holds the window's
+    // state back. A box opened while the timer runs (About) holds nothing: on
+    // the desktop the scene goes on moving behind it.
+    const bool holds = !m_timer;
+    if (holds)
+        m_boxOpen = true;
+    kelvaroPageShowInformation(text.c_str(), holds ? 1 : 0);
 }
 
 void WebWindow::boxClosed()
@@ -117,6 +119,9 @@ void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 
 void WebWindow::closeWindow()
 {
+    // A closed window ends the program: nothing the page sends reaches the form again.
+    m_timer = false;
+    m_events = nullptr;
     kelvaroPageClose();
 }
 
@@ -124,7 +129,7 @@ void WebWindow::sendTile(int n) const
 {
     if (m_boxOpen)
         return;
-    const Tile& t = tile(n);
+    const TileView& t = tile(n);
     kelvaroPageSetTile(n, t.enabled ? 1 : 0, static_cast<int>(t.color), t.bevel == Bevel::Lowered ? 1 : 0);
 }
 

@@ -8,10 +8,12 @@
 // the application object's report and the page goes on.
 //
 // The page cannot wait inside a call for a dialog to close. A box is shown
-// and the call returns at once; while it is open the window holds back every
-// change the game makes to the tiles, the word and the scene, and the page
-// holds back the timer, so that until the box is closed the page shows the
-// moment the box was opened, as a desktop window does behind its modal box.
+// and the call returns at once. While an end-of-game box is open (the game
+// switched its timer off to show it) the window holds back every change the
+// game makes to the tiles, the word and the scene, and the page holds back the
+// timer, so that until the box is closed the page shows the moment the box was
+// opened, as a desktop window does behind its modal box. A box opened while the
+// timer runs (About) holds nothing back, and the scene ticks on behind it.
 
 #include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
@@ -29,9 +31,7 @@ public:
     // Runs a handler of the attached form, if any; what it raises is reported.
     void deliver(const std::function<void(WindowEvents&)>& handler);
 
-    void setTileEnabled(int n, bool enabled) override;
-    void setTileCaptionColor(int n, TColor color) override;
-    void setTileBevel(int n, Bevel bevel) override;
+    void setTile(int n, const TileView& view) override;
 
     void setWordText(const std::u32string& text) override;
 
@@ -49,20 +49,20 @@ public:
     bool boxOpen() const { return m_boxOpen; }
 
 private:
-    struct Tile {
-        bool enabled = true;
-        TColor color = Colors::green;
-        Bevel bevel = Bevel::Raised;
-    };
-    Tile& tile(int n);
-    const Tile& tile(int n) const;
+    using Tiles = std::array<TileView, WindowLayout::lastTile - WindowLayout::firstTile + 1>;
+    static Tiles designTimeTiles();
+    TileView& tile(int n);
+    const TileView& tile(int n) const;
     void sendTile(int n) const;
     void sendWord() const;
 
     WindowEvents* m_events = nullptr;
-    std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
+    Tiles m_tiles = designTimeTiles();
     std::u32string m_word = U"Kelvaro";
-    // True from showInformation until the page reports the box closed.
+    // The timer as the game last set it: whether a box holds the game.
+    bool m_timer = false;
+    // True from the showInformation of a box that holds the game (one opened
+    // with the timer off) until the page reports it closed.
     bool m_boxOpen = false;
     // The scene presented while the box was open, sent when it closes.
     const Bitmap32* m_heldScene = nullptr;

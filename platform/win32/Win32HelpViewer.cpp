@@ -1,37 +1,60 @@
 #include "platform/win32/Win32HelpViewer.h"
 
+#include "game/HelpFile.h"
 #include "platform/win32/WideText.h"
+#include "services/Exceptions.h"
 
-#include <filesystem>
-#include <shlwapi.h>
+#include <fstream>
 #include <windows.h>
 
 namespace kelvaro {
 
 namespace {
 
+constexpr const wchar_t* helpFolderName = L"Kelvaro help";
+constexpr const wchar_t* helpCopyName = L"Kelvaro.html";
+
 void tellThePlayer(const std::wstring& text)
 {
     ::MessageBoxW(::GetActiveWindow(), text.c_str(), L"Kelvaro", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
 }
 
-// A file URL of an absolute path, with the anchor: file:///C:/GAMES/Kelvaro.HLP#context-1.
-std::wstring fileUrl(const std::filesystem::path& path, const std::string& anchor)
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
 {
-    std::wstring url = L"file:///";
-    for (wchar_t c : path.wstring()) {
-        if (c == L'\\')
-            url.push_back(L'/');
-        else if (c == L' ')
-            url += L"%20";
-        else if (c == L'#')
-            url += L"%23";
-        else if (c == L'%')
-            url += L"%25";
-        else
-            url.push_back(c);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw Exception("cannot write " + wideToUtf8(path.wstring()));
+}
+
+// The page of one topic: it sends the browser on to the topic's anchor in the
+// copy beside it, and offers the same as a link where refreshing is off.
+std::string topicPage(int context)
+{
+    const std::string target = wideToUtf8(helpCopyName) + "#" + helpAnchorFor(context);
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<meta http-equiv=\"refresh\" content=\"0; "
+           "url="
+        + target + "\">\n<title>Kelvaro help</title></head>\n<body><p><a href=\"" + target
+        + "\">Kelvaro help</a></p></body></html>\n";
+}
+
+// What ShellExecute's answer of 32 or less means for the player.
+std::wstring whyNotStarted(INT_PTR answer)
+{
+    switch (answer) {
+    case SE_ERR_NOASSOC:
+    case SE_ERR_ASSOCINCOMPLETE:
+        return L"no program on this system opens web pages (.html files).";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return L"the web browser could not be found.";
+    case SE_ERR_OOM:
+    case 0:
+        return L"the system has not enough memory to start the web browser.";
+    default:
+        return L"the web browser did not start (error " + std::to_wstring(answer) + L").";
     }
-    return url + L"#" + utf8ToWide(anchor);
 }
 
 } // namespace
@@ -41,30 +64,50 @@ std::string helpAnchorFor(int context)
     return "context-" + std::to_string(context);
 }
 
-bool openHelpInBrowser(const std::string& fileName, int context)
+std::filesystem::path writeHelpPages(
+    const std::filesystem::path& folder, const std::string& helpText, int context)
 {
     std::error_code error;
-    const std::filesystem::path path
-        = std::filesystem::absolute(std::filesystem::path(utf8ToWide(fileName)), error);
-    if (error || !std::filesystem::is_regular_file(path, error)) {
-        tellThePlayer(L"Cannot open the help file " + utf8ToWide(fileName) + L": there is no such file.");
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw Exception("cannot make the folder " + wideToUtf8(folder.wstring()));
+    writeFile(folder / helpCopyName, helpText);
+    const std::filesystem::path topic = folder / utf8ToWide("context-" + std::to_string(context) + ".html");
+    writeFile(topic, topicPage(context));
+    return topic;
+}
+
+bool openHelpInBrowser(const std::string& fileName, int context)
+{
+    const std::wstring cannot = L"Cannot open the help file " + utf8ToWide(fileName) + L": ";
+    std::string helpText;
+    try {
+        helpText = HelpFile::read(std::filesystem::path(utf8ToWide(fileName)));
+    } catch (const EHelpFileRefused& refused) {
+        tellThePlayer(cannot + utf8ToWide(refused.what()));
         return false;
     }
-    // The help file's own extension names no viewer; the .html one does.
-    wchar_t browser[MAX_PATH] = {};
-    DWORD size = MAX_PATH;
-    if (::AssocQueryStringW(ASSOCF_NONE, ASSOCSTR_EXECUTABLE, L".html", L"open", browser, &size) != S_OK) {
-        tellThePlayer(
-            L"Cannot open the help file " + utf8ToWide(fileName) + L": no web browser is installed.");
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temporary);
+    if (length == 0 || length > MAX_PATH) {
+        tellThePlayer(cannot + L"the system has no temporary folder.");
         return false;
     }
-    const std::wstring argument = L"\"" + fileUrl(path, helpAnchorFor(context)) + L"\"";
+    std::filesystem::path topic;
+    try {
+        topic = writeHelpPages(std::filesystem::path(temporary) / helpFolderName, helpText, context);
+    } catch (const Exception& failure) {
+        tellThePlayer(cannot + utf8ToWide(failure.what()) + L".");
+        return false;
+    }
+    // The browser starts in the help's folder: the program's own folder may
+    // be too long a path for a new process to start in.
+    const std::wstring folder = topic.parent_path().wstring();
     const auto started = reinterpret_cast<INT_PTR>(
-        ::ShellExecuteW(nullptr, L"open", browser, argument.c_str(), nullptr, SW_SHOWNORMAL));
+        ::ShellExecuteW(nullptr, L"open", topic.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
     // ShellExecute answers a value above 32 when it started the program.
     if (started <= 32) {
-        tellThePlayer(
-            L"Cannot open the help file " + utf8ToWide(fileName) + L": the web browser did not start.");
+        tellThePlayer(cannot + whyNotStarted(started));
         return false;
     }
     return true;

@@ -3,9 +3,19 @@
 // The help viewer of the Windows program: the help file is HTML whose topics
 // carry the anchors "context-<n>", so it opens in the player's web browser
 // (the program the system runs for .html files) at the topic of the context.
-// A file that is missing, or a system without a browser, is reported to the
+//
+// A browser is handed a plain path, which every launcher takes (Windows'
+// shell as much as Wine's, which passes it on to the host's browser), and no
+// URL fragment, which launchers mangle or drop. So the help is copied as
+// Kelvaro.html into a folder of the program's own under the system's
+// temporary folder, beside one small page per topic that sends the browser on
+// to its anchor by a link relative to that folder; the browser is handed the
+// topic's page. However long the program's own folder, the paths handed on
+// are short. A missing or refused help file, a folder that cannot be written
+// and a system with nothing to open web pages are each reported to the
 // player in a box, and the game goes on.
 
+#include <filesystem>
 #include <string>
 
 namespace kelvaro {
@@ -16,5 +26,11 @@ bool openHelpInBrowser(const std::string& fileName, int context);
 
 // The anchor of a help context's topic.
 std::string helpAnchorFor(int context);
+
+// Writes the help text and the topic's page into the folder (made if
+// missing) and answers the topic page's path; raises Exception naming what
+// could not be written.
+std::filesystem::path writeHelpPages(
+    const std::filesystem::path& folder, const std::string& helpText, int context);
 
 } // namespace kelvaro

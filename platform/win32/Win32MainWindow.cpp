@@ -3,6 +3,7 @@
 #include "game/Bitmap32.h"
 #include "game/SceneConstants.h"
 #include "game/SpokenText.h"
+#include "platform/win32/BoxText.h"
 #include "platform/win32/MenuIds.h"
 #include "platform/win32/WideText.h"
 #include "services/ApplicationObject.h"
@@ -36,10 +37,11 @@ HFONT makeFont(const wchar_t* family, int pixels)
         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, family);
 }
 
-void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon)
+void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON icon, UINT style = 0)
 {
     WNDCLASSEXW cls {};
     cls.cbSize = sizeof cls;
+    cls.style = style;
     cls.lpfnWndProc = proc;
     cls.hInstance = instance;
     cls.hIcon = icon;
@@ -49,6 +51,85 @@ void registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, HICON 
     cls.lpszClassName = name;
     // A class already registered (a second window of the process) is kept.
     ::RegisterClassExW(&cls);
+}
+
+// The help context each menu entry carries, by command; the menus' own
+// titles carry theirs as the menus' context.
+struct EntryContext {
+    UINT command;
+    int context;
+};
+constexpr EntryContext entryContexts[] = {
+    { KELVARO_IDM_NEW, scene::gameMenuContext },
+    { KELVARO_IDM_SOUND, scene::soundContext },
+    { KELVARO_IDM_EXIT, scene::gameMenuContext },
+    { KELVARO_IDM_HELPTOPICS, scene::helpTopicsContext },
+    { KELVARO_IDM_ABOUT, scene::aboutContext },
+};
+constexpr int menuContexts[] = { scene::gameMenuContext, scene::helpMenuContext };
+
+// Stores each entry's help context with the entry (its item data) and each
+// menu's with the menu, where context help finds them.
+void giveHelpContexts(HMENU bar)
+{
+    for (int position = 0; position < ::GetMenuItemCount(bar) && position < std::ssize(menuContexts);
+         ++position) {
+        const auto context = static_cast<DWORD>(menuContexts[position]);
+        MENUITEMINFOW title {};
+        title.cbSize = sizeof title;
+        title.fMask = MIIM_DATA;
+        title.dwItemData = context;
+        ::SetMenuItemInfoW(bar, static_cast<UINT>(position), TRUE, &title);
+        if (HMENU popup = ::GetSubMenu(bar, position); popup != nullptr)
+            ::SetMenuContextHelpId(popup, context);
+    }
+    for (const EntryContext& entry : entryContexts) {
+        MENUITEMINFOW item {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_DATA;
+        item.dwItemData = static_cast<ULONG_PTR>(entry.context);
+        ::SetMenuItemInfoW(bar, entry.command, FALSE, &item);
+    }
+}
+
+// The help context of the entry that context help was asked for: the
+// entry's own when it has a command, else that of the highlighted entry of
+// the menu it was asked in (a menu's title), else the menu's, else none (0).
+int contextOfEntry(HMENU bar, HMENU menu, int id, DWORD menuContext)
+{
+    MENUITEMINFOW item {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_DATA;
+    if (id > 0 && ::GetMenuItemInfoW(bar, static_cast<UINT>(id), FALSE, &item) != 0 && item.dwItemData != 0)
+        return static_cast<int>(item.dwItemData);
+    for (int position = 0; menu != nullptr && position < ::GetMenuItemCount(menu); ++position) {
+        item.fMask = MIIM_DATA | MIIM_STATE;
+        if (::GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &item) != 0
+            && (item.fState & MFS_HILITE) != 0 && item.dwItemData != 0)
+            return static_cast<int>(item.dwItemData);
+    }
+    return static_cast<int>(menuContext);
+}
+
+// Whether an entry is highlighted in the menu open below the menu bar.
+bool openMenuHasHighlight(HMENU bar)
+{
+    const auto highlighted = [](HMENU menu, int position) {
+        MENUITEMINFOW item {};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_STATE;
+        return ::GetMenuItemInfoW(menu, static_cast<UINT>(position), TRUE, &item) != 0
+            && (item.fState & MFS_HILITE) != 0;
+    };
+    for (int title = 0; title < ::GetMenuItemCount(bar); ++title) {
+        HMENU popup = ::GetSubMenu(bar, title);
+        if (popup == nullptr || !highlighted(bar, title))
+            continue;
+        for (int entry = 0; entry < ::GetMenuItemCount(popup); ++entry)
+            if (highlighted(popup, entry))
+                return true;
+    }
+    return false;
 }
 
 Win32MainWindow* windowOf(HWND handle)
@@ -64,7 +145,9 @@ Win32MainWindow::Win32MainWindow(HINSTANCE instance)
     HICON icon = ::LoadIconW(instance, L"MAINICON");
     registerClass(instance, mainClass, mainProc, icon);
     registerClass(instance, panelClass, panelProc, nullptr);
-    registerClass(instance, tileClass, tileProc, nullptr);
+    // A quick second press on a tile arrives as a double-click, which a tile
+    // ignores: a double-click is one click.
+    registerClass(instance, tileClass, tileProc, nullptr, CS_DBLCLKS);
     registerClass(instance, wordClass, wordProc, nullptr);
     registerClass(instance, sceneClass, sceneProc, nullptr);
     m_windowFont = makeFont(L"Arial", WindowLayout::windowFontPixels);
@@ -98,6 +181,8 @@ void Win32MainWindow::create(WindowEvents& events)
     m_events = &events;
     m_menu = ::LoadMenuW(m_instance, L"MAINMENU");
     m_accelerators = ::LoadAcceleratorsW(m_instance, L"MAINACCEL");
+    if (m_menu != nullptr)
+        giveHelpContexts(m_menu);
     const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
     RECT frame { 0, 0, WindowLayout::clientWidth, WindowLayout::clientHeight };
     ::AdjustWindowRectEx(&frame, style, m_menu != nullptr, 0);
@@ -196,6 +281,23 @@ LRESULT Win32MainWindow::handleMain(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         command(LOWORD(wParam));
         return 0;
+    case WM_HELP: {
+        // F1 while a menu entry is highlighted opens the help at the entry's
+        // context; anywhere else the accelerator has made F1 Help Topics.
+        const auto* info = reinterpret_cast<const HELPINFO*>(lParam);
+        if (info != nullptr && info->iContextType == HELPINFO_MENUITEM) {
+            // Wine asks once more, for the open menu itself (no entry): the
+            // entry highlighted in it has had its topic.
+            if (info->iCtrlId <= 0 && openMenuHasHighlight(m_menu))
+                return TRUE;
+            int context = contextOfEntry(m_menu, static_cast<HMENU>(info->hItemHandle), info->iCtrlId,
+                static_cast<DWORD>(info->dwContextId));
+            if (context == 0)
+                context = scene::helpTopicsContext;
+            guarded([this, context] { openHelp(context); });
+        }
+        return TRUE;
+    }
     case WM_TIMER:
         if (wParam == timerId && m_timerOn)
             guarded([this] { m_events->Timer1Timer(); });
@@ -356,6 +458,9 @@ LRESULT Win32MainWindow::handleTile(int n, UINT message, WPARAM wParam, LPARAM l
             clickTile(n);
         return 0;
     }
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double-click: the first one was the click.
+        return 0;
     case WM_CAPTURECHANGED:
         t.pressed = false;
         return 0;
@@ -378,10 +483,10 @@ void Win32MainWindow::paintTile(int n)
     RECT r {};
     ::GetClientRect(t.handle, &r);
     ::FillRect(dc, &r, ::GetSysColorBrush(COLOR_BTNFACE));
-    ::DrawEdge(dc, &r, t.bevel == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
+    ::DrawEdge(dc, &r, t.view.bevel == Bevel::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT);
     HGDIOBJ previous = ::SelectObject(dc, m_tileFont);
     ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, colourRef(t.color));
+    ::SetTextColor(dc, colourRef(t.view.color));
     const wchar_t letter = static_cast<wchar_t>(tileCaption(n));
     ::DrawTextW(dc, &letter, 1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     ::SelectObject(dc, previous);
@@ -399,7 +504,7 @@ void Win32MainWindow::clickTile(int n)
 
 bool Win32MainWindow::takesTileClick(int n) const
 {
-    return tile(n).enabled && m_window != nullptr && ::IsWindowEnabled(m_window) != 0;
+    return tile(n).view.enabled && m_window != nullptr && ::IsWindowEnabled(m_window) != 0;
 }
 
 void Win32MainWindow::clickTileLater(int n)
@@ -415,39 +520,31 @@ char32_t Win32MainWindow::tileCaption(int n) const
 
 bool Win32MainWindow::tileEnabled(int n) const
 {
-    return tile(n).enabled;
+    return tile(n).view.enabled;
 }
 
-void Win32MainWindow::setTileEnabled(int n, bool enabled)
+TileState Win32MainWindow::tileState(int n) const
 {
-    Tile& t = tile(n);
-    t.enabled = enabled;
-    ::EnableWindow(t.handle, enabled ? TRUE : FALSE);
-    m_accessibility.tileChanged();
+    return tile(n).view.state;
 }
 
 TColor Win32MainWindow::tileCaptionColor(int n) const
 {
-    return tile(n).color;
+    return tile(n).view.color;
 }
 
-void Win32MainWindow::setTileCaptionColor(int n, TColor color)
+void Win32MainWindow::setTile(int n, const TileView& view)
 {
     Tile& t = tile(n);
-    if (t.color == color)
+    if (t.view == view)
         return;
-    t.color = color;
-    ::InvalidateRect(t.handle, nullptr, FALSE);
+    if (t.view.enabled != view.enabled)
+        ::EnableWindow(t.handle, view.enabled ? TRUE : FALSE);
+    const bool repaint = t.view.color != view.color || t.view.bevel != view.bevel;
+    t.view = view;
+    if (repaint)
+        ::InvalidateRect(t.handle, nullptr, FALSE);
     m_accessibility.tileChanged();
-}
-
-void Win32MainWindow::setTileBevel(int n, Bevel bevel)
-{
-    Tile& t = tile(n);
-    if (t.bevel == bevel)
-        return;
-    t.bevel = bevel;
-    ::InvalidateRect(t.handle, nullptr, FALSE);
 }
 
 const std::u32string& Win32MainWindow::wordText() const
@@ -486,8 +583,8 @@ void Win32MainWindow::showInformation(const std::string& text)
 {
     // No owner: the box is centred on the screen, and the timer keeps ticking
     // through its message loop.
-    ::MessageBoxW(
-        nullptr, utf8ToWide(text).c_str(), L"Information", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    ::MessageBoxW(nullptr, boxTextForScreen(utf8ToWide(text)).c_str(), L"Information",
+        MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
 void Win32MainWindow::openHelp(int context)

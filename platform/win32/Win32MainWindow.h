@@ -35,9 +35,7 @@ public:
     // The message loop; answers the exit code once the window has closed.
     int run();
 
-    void setTileEnabled(int n, bool enabled) override;
-    void setTileCaptionColor(int n, TColor color) override;
-    void setTileBevel(int n, Bevel bevel) override;
+    void setTile(int n, const TileView& view) override;
     void setWordText(const std::u32string& text) override;
     void setTimerEnabled(bool on) override;
     void setSoundChecked(bool checked) override;
@@ -51,6 +49,7 @@ public:
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
     bool tileEnabled(int n) const;
+    TileState tileState(int n) const;
     const std::u32string& wordText() const;
 
     // Tile n takes a click now: it is enabled and no modal box holds the window.
@@ -62,9 +61,7 @@ public:
 private:
     struct Tile {
         HWND handle = nullptr;
-        bool enabled = true;
-        TColor color = Colors::green;
-        Bevel bevel = Bevel::Raised;
+        TileView view = designTimeTile;
         // The left button went down on the tile and has not come up yet.
         bool pressed = false;
     };

@@ -9,9 +9,9 @@
 #include "services/dialogs/PictureButton.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <map>
-#include <vector>
 #include <windows.h>
 
 namespace kelvaro {
@@ -38,6 +38,41 @@ struct Shown {
     // name is the caption, its parts are the system's controls.
     Microsoft::WRL::ComPtr<Win32AccessibleObject> accessible;
 };
+
+// Puts the text on the clipboard with Windows line ends; false when the
+// clipboard could not be had.
+bool copyToClipboard(HWND owner, const std::wstring& text)
+{
+    std::wstring lines;
+    for (const wchar_t c : text) {
+        if (c == L'\n')
+            lines += L"\r\n";
+        else
+            lines.push_back(c);
+    }
+    const std::size_t bytes = (lines.size() + 1) * sizeof(wchar_t);
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr)
+        return false;
+    void* at = ::GlobalLock(block);
+    if (at == nullptr) {
+        ::GlobalFree(block);
+        return false;
+    }
+    std::memcpy(at, lines.c_str(), bytes);
+    ::GlobalUnlock(block);
+    if (::OpenClipboard(owner) == 0) {
+        ::GlobalFree(block);
+        return false;
+    }
+    ::EmptyClipboard();
+    // Once set, the block belongs to the clipboard.
+    const bool set = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    ::CloseClipboard();
+    if (!set)
+        ::GlobalFree(block);
+    return set;
+}
 
 LRESULT accessibleForm(Shown& shown, WPARAM wParam, LPARAM lParam)
 {
@@ -356,6 +391,16 @@ int Win32MessageForm::showModal()
         const bool enterOrEsc = message.message == WM_KEYDOWN
             && (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)
             && (message.hwnd == guard.window || ::IsChild(guard.window, message.hwnd) != 0);
+        const bool copyKey = message.message == WM_KEYDOWN && message.wParam == 'C'
+            && ::GetKeyState(VK_CONTROL) < 0
+            && (message.hwnd == guard.window || ::IsChild(guard.window, message.hwnd) != 0);
+        if (copyKey) {
+            // Ctrl+C puts the whole message on the clipboard, as the system's
+            // own boxes do, so that a player can paste it into a report.
+            if (!copyToClipboard(guard.window, shown.message))
+                ::MessageBeep(MB_ICONHAND);
+            continue;
+        }
         if (enterOrEsc) {
             try {
                 if (message.wParam == VK_RETURN) {

@@ -106,8 +106,7 @@ Win32AccessibleObject::Facts Win32WindowAccessibility::sceneFacts()
 
 std::wstring Win32WindowAccessibility::tileDescription(int n) const
 {
-    return utf8ToWide(kelvaro::tileDescription(m_patternShown, m_window.tileEnabled(n),
-        m_window.tileCaptionColor(n), m_window.tileCaption(n), m_window.wordText()));
+    return utf8ToWide(tileStateText(m_window.tileState(n)));
 }
 
 std::wstring Win32WindowAccessibility::wordName() const

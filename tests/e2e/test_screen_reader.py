@@ -17,25 +17,32 @@ WRONG = "CDFGHIJKLM"
 class Reader:
     """The program's accessible tree, read afresh on every look."""
 
-    def __init__(self, pyatspi, process):
+    def __init__(self, pyatspi, process=None):
+        """Listens from now on, so that a reader made before the program
+        starts hears its first announcement too; attach() names the program."""
         self.pyatspi = pyatspi
-        self.pid = process.pid
+        self.pid = process.pid if process else None
         # What the program announced, as a screen reader hears it: (role, name, kind, text).
         self.heard = []
         pyatspi.Registry.registerEventListener(self._hear, "object:property-change:accessible-name",
-                                               "object:property-change:accessible-description")
+                                               "object:property-change:accessible-description",
+                                               "object:state-changed:showing")
 
     def _hear(self, event):
         # The event names its source; the text is read from it as it arrives.
+        # A notification shown is heard by its name, as a reader speaks it.
         source = event.source
         kind = event.type.split(":")[-1]
         try:
             source.clearCache()
-            text = source.name if kind == "accessible-name" else source.description
+            text = source.description if kind == "accessible-description" else source.name
             self.heard.append((source.getRole(), source.name, kind, text))
         except Exception:
             # A box that has closed in the meantime says nothing more.
             pass
+
+    def attach(self, process):
+        self.pid = process.pid
 
     def listen(self):
         """Takes in the announcements that have arrived."""
@@ -117,12 +124,19 @@ def spelt(letters):
     return f"Magic Word, {len(letters)} letters: " + ", ".join(letters)
 
 
+def wrong_count(letters):
+    named = ": " + ", ".join(letters) if letters else ""
+    return f"{min(len(letters), 10)} of 10 wrong letters" + named
+
+
 def close_alert(reader, alert):
     reader.press(reader.button_in(alert, "OK"))
     wait_until(lambda: not reader.find_all(reader.pyatspi.ROLE_ALERT), 10, "the alert to close")
 
 
 def expect_new_game(reader):
+    reader.wait_heard(reader.pyatspi.ROLE_NOTIFICATION, "showing",
+                      f"New game. The Magic Word has {len(WORD)} letters.")
     reader.wait_word(spelt(["blank"] * len(WORD)), timeout=10)
     reader.wait_description(reader.scene(), "0 of 10 wrong letters", timeout=10)
     for letter in "AQZ":
@@ -130,15 +144,23 @@ def expect_new_game(reader):
 
 
 def win(reader):
+    reader.listen()
+    before = len(reader.heard)
     reader.press(reader.tile("Q"))
     reader.wait_description(reader.tile("Q"), "not in the word", timeout=10)
-    reader.wait_description(reader.scene(), "1 of 10 wrong letters", timeout=10)
+    reader.wait_description(reader.scene(), "1 of 10 wrong letters: Q", timeout=10)
     uncovered = ["blank"] * len(WORD)
+    reader.wait_heard(reader.pyatspi.ROLE_NOTIFICATION, "showing",
+                      f"Q is not in the word. {spelt(uncovered)}. 1 of 10 wrong letters.")
     for letter in WORD:
         reader.press(reader.tile(letter.upper()))
         for place, c in enumerate(WORD):
             if c == letter:
                 uncovered[place] = letter
+        sentence = f"{letter.upper()} is in the word. {spelt(uncovered)}. 1 of 10 wrong letters."
+        if letter == WORD[-1]:
+            sentence += " The dragon has turned into a rat."
+        reader.wait_heard(reader.pyatspi.ROLE_NOTIFICATION, "showing", sentence)
         reader.wait_word(spelt(uncovered))
         reader.wait_heard(reader.pyatspi.ROLE_LABEL, "accessible-name", spelt(uncovered))
         reader.wait_description(reader.tile(letter.upper()), "in the word", timeout=10)
@@ -147,7 +169,8 @@ def win(reader):
     # A right guess turns its tile red before green; a reader hears only the
     # outcome, once for each tile.
     for letter in "QZEBRA":
-        changes = [h for h in reader.heard if h[0] == reader.pyatspi.ROLE_PUSH_BUTTON and h[1] == letter]
+        changes = [h for h in reader.heard[before:] if h[0] == reader.pyatspi.ROLE_PUSH_BUTTON and h[1] == letter
+                   and h[2] == "accessible-description"]
         check(len(changes) == 1, f"the tile {letter} announced {len(changes)} changes for one guess")
     # The message follows 80 ticks after the completing guess.
     alert = reader.alert(timeout=30)
@@ -166,7 +189,10 @@ def lose(reader):
     for count, letter in enumerate(WRONG, start=1):
         reader.press(reader.tile(letter))
         reader.wait_description(reader.tile(letter), "not in the word", timeout=10)
-        reader.wait_description(scene, f"{count} of 10 wrong letters", timeout=10)
+        reader.wait_description(scene, wrong_count(WRONG[:count]), timeout=10)
+        reader.wait_heard(reader.pyatspi.ROLE_NOTIFICATION, "showing",
+                          f"{letter} is not in the word. {spelt(['blank'] * len(WORD))}. "
+                          f"{count} of 10 wrong letters.")
     check(reader.word() == spelt(["blank"] * len(WORD)), f"the word reads {reader.word()!r}")
     # The cage takes 99 ticks to rise clear, the wand burns 20 ticks later and
     # the message comes 60 ticks after the escape.
@@ -176,9 +202,13 @@ def lose(reader):
     reader.listen()
     said = [text for role, _, kind, text in reader.heard
             if role == reader.pyatspi.ROLE_IMAGE and kind == "accessible-description"]
-    expected = [f"{count} of 10 wrong letters" for count in range(1, 11)]
+    expected = [wrong_count(WRONG[:count]) for count in range(1, 11)]
     expected += ["The dragon has escaped", "The wand has burnt away"]
     check(said[-len(expected):] == expected, f"the scene announced {said}")
+    # The end's turns are spoken once each.
+    for turn in ("The dragon has escaped.", "The wand has burnt away."):
+        spoken = [h for h in reader.heard if h[0] == reader.pyatspi.ROLE_NOTIFICATION and h[2:] == ("showing", turn)]
+        check(len(spoken) == 1, f"{turn!r} was spoken {len(spoken)} times")
     alert = reader.alert(timeout=20)
     text = reader.description(alert)
     check(text == "     Game Over!\nThe Magic Word was:\n\n   ZEBRA", f"the alert says {text!r}")
@@ -213,8 +243,9 @@ def body(session):
     start_accessibility(session)
     import pyatspi  # after the buses exist: it connects on import
 
+    reader = Reader(pyatspi)
     game = session.start_game(session.stage_program(words=[WORD]))
-    reader = Reader(pyatspi, game.process)
+    reader.attach(game.process)
     tiles = reader.find_all(pyatspi.ROLE_PUSH_BUTTON)
     letters = sorted(t.name for t in tiles if len(t.name) == 1)
     check(letters == [chr(c) for c in range(ord("A"), ord("Z") + 1)], f"the letter buttons are {letters}")

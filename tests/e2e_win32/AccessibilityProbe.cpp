@@ -13,6 +13,8 @@
 //                       does the default action of that window's part named NAME
 //   heard               the name, description and state changes announced
 //                       since the last "heard", each read as it arrived
+//   clipboard           the text on the system's clipboard, as a program
+//                       that pastes reads it: {"text": ...} or {"text": null}
 //   quit
 // A record holds the window's class and what its client object answers:
 // name, role, state, description and default action ("hr" when the object
@@ -306,6 +308,21 @@ std::string hearing()
     return out + "]";
 }
 
+std::string clipboardText()
+{
+    if (::OpenClipboard(nullptr) == 0)
+        return "{\"text\": null}";
+    std::string out = "{\"text\": null}";
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data)); text != nullptr) {
+            out = "{\"text\": " + quoted(utf8(text)) + "}";
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return out;
+}
+
 std::string answer(const std::string& line)
 {
     const std::size_t space = line.find(' ');
@@ -331,6 +348,8 @@ std::string answer(const std::string& line)
     }
     if (command == "heard")
         return hearing();
+    if (command == "clipboard")
+        return clipboardText();
     return "{\"error\": " + quoted("unknown command " + command) + "}";
 }
 

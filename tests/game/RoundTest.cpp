@@ -70,6 +70,23 @@ TEST(Round, RemembersWhichLettersWereTriedInEitherCase)
     EXPECT_EQ(round.magicWord(), U"front");
 }
 
+TEST(Round, KnowsWhichLettersTheWordHoldsAndWhichTriedOnesAreWrong)
+{
+    Round round(U"Front-é");
+    EXPECT_TRUE(round.holds(U'f'));
+    EXPECT_TRUE(round.holds(U'F'));
+    EXPECT_TRUE(round.holds(U't'));
+    EXPECT_FALSE(round.holds(U'q'));
+    EXPECT_FALSE(round.holds(U'-'));
+    EXPECT_FALSE(round.holds(U'é'));
+    EXPECT_EQ(round.wrongLetters(), U"");
+    for (const char32_t c : { U'z', U'r', U'Q', U'a', U'q' })
+        round.guess(c);
+    // In the alphabet's order, in capitals, each once; right letters are not named.
+    EXPECT_EQ(round.wrongLetters(), U"AQZ");
+    EXPECT_EQ(round.wrongCount(), 3);
+}
+
 TEST(Round, NoGameCountsEveryLetterAsTried)
 {
     Round none;

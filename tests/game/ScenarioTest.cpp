@@ -188,7 +188,7 @@ void expectNothingRuns(FixtureGame& game)
     // design-time look (enabled, green, raised) and the wizard makes no gesture.
     EXPECT_EQ(FixtureGame::field(state, "tiles"), "\"" + std::string(26, '?') + "\"");
     for (const int n : { 2, 18 })
-        EXPECT_EQ(game.sim.window().tile(n).captionColor, Colors::green) << "tile " << n;
+        EXPECT_EQ(game.sim.window().tile(n), designTimeTile) << "tile " << n;
     EXPECT_EQ(FixtureGame::field(state, "WizardFrame"), "0");
     EXPECT_EQ(FixtureGame::field(state, "lblWord"), "\"Kelvaro\"");
     EXPECT_EQ(game.soundCalls(callsBefore), Strings {});

@@ -1,5 +1,6 @@
-// What a screen reader hears: the tile states, the spelt word pattern and the
-// scene's description, as pure functions and as the game announces them.
+// What a screen reader hears: the tile states, the spelt word pattern, the
+// scene's description and the spoken sentences, as pure functions and as the
+// game announces them.
 #include <gtest/gtest.h>
 
 #include "game/SceneConstants.h"
@@ -11,57 +12,12 @@ namespace {
 
 using testing_support::FixtureGame;
 
-struct TileCase {
-    const char* name;
-    bool enabled;
-    TColor colour;
-    char32_t letter;
-    std::u32string pattern;
-    TileState expected;
-};
-
-void PrintTo(const TileCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class TileStates : public testing::TestWithParam<TileCase> { };
-
-TEST_P(TileStates, FollowTheTileAndThePattern)
-{
-    const TileCase& c = GetParam();
-    EXPECT_EQ(tileState(c.enabled, c.colour, c.letter, c.pattern), c.expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(SpokenText, TileStates,
-    testing::Values(TileCase { "open", true, Colors::black, U'A', U"_ _ ", TileState::NotTried },
-        TileCase { "startUpGrey", false, Colors::grey, U'A', U"Kelvaro", TileState::Unavailable },
-        TileCase { "disabledWhateverItsColour", false, Colors::green, U'A', U"a ", TileState::Unavailable },
-        TileCase { "green", true, Colors::green, U'F', U"f _ _ ", TileState::InWord },
-        TileCase { "redAndAbsent", true, Colors::red, U'Q', U"f _ _ ", TileState::NotInWord },
-        TileCase { "greenPressedAgainIsRedButStillInTheWord", true, Colors::red, U'F', U"f _ _ ",
-            TileState::InWord },
-        TileCase { "aBlankBetweenPlacesIsNoLetter", true, Colors::red, U' ', U"_ _ ", TileState::NotInWord },
-        TileCase { "redForTheEmptyWord", true, Colors::red, U'A', U"", TileState::NotInWord }),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST(SpokenText, TileStatesHaveTheirWords)
 {
     EXPECT_EQ(tileStateText(TileState::NotTried), "not tried");
     EXPECT_EQ(tileStateText(TileState::InWord), "in the word");
     EXPECT_EQ(tileStateText(TileState::NotInWord), "not in the word");
     EXPECT_EQ(tileStateText(TileState::Unavailable), "unavailable");
-}
-
-TEST(SpokenText, NoTileIsPlayableBeforeTheFirstPattern)
-{
-    // The start-up greys the tiles before the first game; a start-up that
-    // failed may leave them enabled and black, but still nothing can be guessed.
-    EXPECT_EQ(tileDescription(false, false, Colors::grey, U'A', U"Kelvaro"), "unavailable");
-    EXPECT_EQ(tileDescription(false, true, Colors::black, U'A', U"Kelvaro"), "unavailable");
-    EXPECT_EQ(tileDescription(true, true, Colors::black, U'A', U"_ _ "), "not tried");
-    EXPECT_EQ(tileDescription(true, true, Colors::red, U'F', U"f _ "), "in the word");
-    EXPECT_EQ(tileDescription(true, false, Colors::black, U'A', U"_ _ "), "unavailable");
 }
 
 TEST(SpokenText, PatternIsSpeltPlaceByPlace)
@@ -100,25 +56,108 @@ TEST(SpokenText, ALongWordSpellsItsFirstHundredPlacesAndCountsTheRest)
 TEST(SpokenText, SceneDescriptionFollowsTheGame)
 {
     using namespace scene;
-    EXPECT_EQ(sceneDescription(seatedDragon, wandWizard, false, cageStartY), "0 of 10 wrong letters");
-    EXPECT_EQ(sceneDescription(lyingDragon, wandWizard, false, cageStartY - 3 * cageLiftPerWrongGuess),
-        "3 of 10 wrong letters");
-    EXPECT_EQ(sceneDescription(wailingDragon, wandWizard, false, cageStartY - 12 * cageLiftPerWrongGuess),
-        "10 of 10 wrong letters");
-    EXPECT_EQ(sceneDescription(escapedDragon, wandWizard, false, -72), "The dragon has escaped");
-    EXPECT_EQ(sceneDescription(escapedDragon, burningWizard, false, -72), "The wand has burnt away");
+    EXPECT_EQ(sceneDescription(seatedDragon, wandWizard, false, cageStartY, U""), "0 of 10 wrong letters");
     EXPECT_EQ(
-        sceneDescription(seatedDragon, wandWizard, true, cageStartY), "The dragon has turned into a rat");
-    EXPECT_EQ(sceneDescription(rat, wandWizard, true, cageStartY), "The dragon has turned into a rat");
+        sceneDescription(lyingDragon, wandWizard, false, cageStartY - 3 * cageLiftPerWrongGuess, U"CQX"),
+        "3 of 10 wrong letters: C, Q, X");
+    EXPECT_EQ(sceneDescription(
+                  wailingDragon, wandWizard, false, cageStartY - 12 * cageLiftPerWrongGuess, U"ABCDEFGHIJKL"),
+        "10 of 10 wrong letters: A, B, C, D, E, F, G, H, I, J, K, L");
+    EXPECT_EQ(
+        sceneDescription(escapedDragon, wandWizard, false, -72, U"ABCDEFGHIJ"), "The dragon has escaped");
+    EXPECT_EQ(
+        sceneDescription(escapedDragon, burningWizard, false, -72, U"ABCDEFGHIJ"), "The wand has burnt away");
+    EXPECT_EQ(sceneDescription(seatedDragon, wandWizard, true, cageStartY, U"Q"),
+        "The dragon has turned into a rat");
+    EXPECT_EQ(sceneDescription(rat, wandWizard, true, cageStartY, U""), "The dragon has turned into a rat");
     // Found while the wand burns: the rat is the outcome.
-    EXPECT_EQ(sceneDescription(escapedDragon, burningWizard, true, -72), "The dragon has turned into a rat");
+    EXPECT_EQ(
+        sceneDescription(escapedDragon, burningWizard, true, -72, U""), "The dragon has turned into a rat");
 }
 
-std::vector<std::string> wrongCounts(int from, int to)
+TEST(SpokenText, SceneOutcomeIsEmptyWhileTheDragonIsCaged)
 {
-    std::vector<std::string> texts;
-    for (int i = from; i <= to; ++i)
-        texts.push_back(std::to_string(i) + " of 10 wrong letters");
+    using namespace scene;
+    EXPECT_EQ(sceneOutcome(seatedDragon, wandWizard, false), "");
+    EXPECT_EQ(sceneOutcome(wailingDragon, wandWizard, false), "");
+    EXPECT_EQ(sceneOutcome(escapedDragon, wandWizard, false), "The dragon has escaped");
+    EXPECT_EQ(sceneOutcome(escapedDragon, burningWizard, false), "The wand has burnt away");
+    EXPECT_EQ(sceneOutcome(lyingDragon, wandWizard, true), "The dragon has turned into a rat");
+}
+
+TEST(SpokenText, WrongCountStopsAtTheLimit)
+{
+    EXPECT_EQ(wrongCountText(0), "0 of 10 wrong letters");
+    EXPECT_EQ(wrongCountText(3), "3 of 10 wrong letters");
+    EXPECT_EQ(wrongCountText(10), "10 of 10 wrong letters");
+    EXPECT_EQ(wrongCountText(14), "10 of 10 wrong letters");
+    EXPECT_EQ(wrongCountText(-1), "0 of 10 wrong letters");
+}
+
+struct GuessCase {
+    const char* name;
+    char32_t letter;
+    bool triedBefore;
+    bool inWord;
+    std::u32string pattern;
+    int wrong;
+    std::string expected;
+};
+
+void PrintTo(const GuessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class GuessSentences : public testing::TestWithParam<GuessCase> { };
+
+TEST_P(GuessSentences, SayTheLetterThePatternAndTheWrongCount)
+{
+    const GuessCase& c = GetParam();
+    EXPECT_EQ(guessSentence(c.letter, c.triedBefore, c.inWord, c.pattern, c.wrong), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpokenText, GuessSentences,
+    testing::Values(GuessCase { "right", U'e', false, true, U"_ e _ _ _ ", 1,
+                        "E is in the word. Magic Word, 5 letters: blank, e, blank, blank, blank. "
+                        "1 of 10 wrong letters." },
+        GuessCase { "wrong", U'Q', false, false, U"_ e _ _ _ ", 2,
+            "Q is not in the word. Magic Word, 5 letters: blank, e, blank, blank, blank. 2 of 10 wrong "
+            "letters." },
+        GuessCase { "rightAgain", U'E', true, true, U"_ e _ _ _ ", 2,
+            "E was tried before and is in the word. Magic Word, 5 letters: blank, e, blank, blank, blank. "
+            "2 of 10 wrong letters." },
+        GuessCase { "wrongAgain", U'q', true, false, U"_ ", 12,
+            "Q was tried before and is not in the word. Magic Word, 1 letter: blank. 10 of 10 wrong "
+            "letters." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SpokenText, GuessSentenceForAHugeWordStaysSmall)
+{
+    std::u32string huge(16'000'000, U' ');
+    for (std::size_t i = 0; i < huge.size(); i += 2)
+        huge[i] = U'_';
+    const std::string sentence = guessSentence(U'a', false, false, huge, 1);
+    EXPECT_TRUE(sentence.ends_with("and 7999900 more letters. 1 of 10 wrong letters."))
+        << sentence.substr(0, 80);
+    EXPECT_LT(sentence.size(), 1000u);
+}
+
+TEST(SpokenText, GameStartSaysTheWordsLength)
+{
+    EXPECT_EQ(gameStartSentence(5), "New game. The Magic Word has 5 letters.");
+    EXPECT_EQ(gameStartSentence(1), "New game. The Magic Word has 1 letter.");
+    EXPECT_EQ(gameStartSentence(0), "New game. The Magic Word has no letters.");
+}
+
+std::vector<std::string> wrongCounts(const std::string& letters)
+{
+    std::vector<std::string> texts { "0 of 10 wrong letters" };
+    std::string named;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        named += (i == 0 ? ": " : ", ") + std::string(1, letters[i]);
+        texts.push_back(std::to_string(std::min<std::size_t>(i + 1, 10)) + " of 10 wrong letters" + named);
+    }
     return texts;
 }
 
@@ -127,7 +166,9 @@ TEST(SpokenText, LostGameIsAnnouncedOnceAtEachChangeAndTheNextGameAfterIt)
     FixtureGame game("front\n");
     game.run("start\nletter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\n"
              "letter j\nletter k\nletter k\nletter l\ntick 200\n");
-    std::vector<std::string> expected = wrongCounts(0, 10);
+    // a, b, c, d, e, g, h, i, j, k and l are wrong, the count stops at ten, and
+    // k pressed again changes nothing.
+    std::vector<std::string> expected = wrongCounts("ABCDEGHIJKL");
     expected.insert(
         expected.end(), { "The dragon has escaped", "The wand has burnt away", "0 of 10 wrong letters" });
     EXPECT_EQ(game.sim.window().sceneDescriptions(), expected);
@@ -138,8 +179,57 @@ TEST(SpokenText, WonGameIsAnnouncedAtTheCompletingGuess)
     FixtureGame game("front\n");
     game.run("start\nletter q\nletter f\nletter r\nletter o\nletter n\nletter t\nstate\ntick 100\n");
     EXPECT_EQ(game.sim.window().sceneDescriptions(),
-        (std::vector<std::string> { "0 of 10 wrong letters", "1 of 10 wrong letters",
+        (std::vector<std::string> { "0 of 10 wrong letters", "1 of 10 wrong letters: Q",
             "The dragon has turned into a rat", "0 of 10 wrong letters" }));
+}
+
+TEST(SpokenText, EveryGuessAndEveryGameStartIsSpokenWithTheEndOnce)
+{
+    FixtureGame game("front\n");
+    game.run("start\nletter q\nletter f\nletter f\nletter r\nletter o\nletter n\nletter t\ntick 100\n");
+    const std::string blanks = "Magic Word, 5 letters: ";
+    EXPECT_EQ(game.sim.window().announcements(),
+        (std::vector<std::string> { "New game. The Magic Word has 5 letters.",
+            "Q is not in the word. " + blanks + "blank, blank, blank, blank, blank. 1 of 10 wrong letters.",
+            "F is in the word. " + blanks + "f, blank, blank, blank, blank. 1 of 10 wrong letters.",
+            "F was tried before and is in the word. " + blanks
+                + "f, blank, blank, blank, blank. 1 of 10 wrong letters.",
+            "R is in the word. " + blanks + "f, r, blank, blank, blank. 1 of 10 wrong letters.",
+            "O is in the word. " + blanks + "f, r, o, blank, blank. 1 of 10 wrong letters.",
+            "N is in the word. " + blanks + "f, r, o, n, blank. 1 of 10 wrong letters.",
+            // The completing guess carries the rat; no tick says it again.
+            "T is in the word. " + blanks
+                + "f, r, o, n, t. 1 of 10 wrong letters. The dragon has turned into a rat.",
+            "New game. The Magic Word has 5 letters." }));
+}
+
+TEST(SpokenText, LostGameSpeaksTheEscapeAndTheWandOnceEach)
+{
+    FixtureGame game("front\n");
+    game.run("start\nletter a\nletter b\nletter c\nletter d\nletter e\nletter g\nletter h\nletter i\n"
+             "letter j\nletter k\ntick 200\n");
+    const std::vector<std::string>& said = game.sim.window().announcements();
+    ASSERT_EQ(said.size(), 14u);
+    EXPECT_EQ(said[10],
+        "K is not in the word. Magic Word, 5 letters: blank, blank, blank, blank, blank. "
+        "10 of 10 wrong letters.");
+    EXPECT_EQ(said[11], "The dragon has escaped.");
+    EXPECT_EQ(said[12], "The wand has burnt away.");
+    EXPECT_EQ(said[13], "New game. The Magic Word has 5 letters.");
+}
+
+TEST(SpokenText, TilesShowWhatTheRulesSay)
+{
+    FixtureGame game("front\n");
+    game.run("start\nletter q\nletter f\nletter f\nletter x\nletter x\n");
+    const auto tile = [&game](char letter) { return game.sim.window().tile(2 + (letter - 'a')); };
+    EXPECT_EQ(tile('a'), (TileView { true, Colors::black, Bevel::Raised, TileState::NotTried }));
+    EXPECT_EQ(tile('q'), (TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord }));
+    // Pressed again, a right tile turns red, as it always has, but its letter is still in the word.
+    EXPECT_EQ(tile('f'), (TileView { true, Colors::red, Bevel::Lowered, TileState::InWord }));
+    EXPECT_EQ(tile('x'), (TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord }));
+    game.run("letter r\n");
+    EXPECT_EQ(tile('r'), (TileView { true, Colors::green, Bevel::Lowered, TileState::InWord }));
 }
 
 } // namespace

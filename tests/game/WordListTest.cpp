@@ -1,93 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "game/Utf8.h"
 #include "game/WordList.h"
 #include "services/Random.h"
+#include "tests/support/CountingAllocator.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScratchDir.h"
-
-// Every allocation of this test program goes through these, so that a test can
-// measure the most memory that a call holds at once.
-namespace {
-std::atomic<long long> liveBytes { 0 };
-
-// The bytes the C library really set aside for a block.
-std::size_t blockSize(void* block)
-{
-#ifdef _WIN32
-    return ::_msize(block);
-#else
-    return ::malloc_usable_size(block);
-#endif
-}
-std::atomic<long long> peakBytes { 0 };
-
-void* allocate(std::size_t size)
-{
-    void* block = std::malloc(size == 0 ? 1 : size);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    const long long live = liveBytes += static_cast<long long>(blockSize(block));
-    long long peak = peakBytes.load();
-    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) { }
-    return block;
-}
-
-void release(void* block) noexcept
-{
-    if (block == nullptr)
-        return;
-    liveBytes -= static_cast<long long>(blockSize(block));
-    std::free(block);
-}
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocate(size);
-}
-void* operator new[](std::size_t size)
-{
-    return allocate(size);
-}
-void operator delete(void* block) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block) noexcept
-{
-    release(block);
-}
-void operator delete(void* block, std::size_t) noexcept
-{
-    release(block);
-}
-void operator delete[](void* block, std::size_t) noexcept
-{
-    release(block);
-}
 
 namespace kelvaro {
 namespace {
 
-// The most memory allocated at once, above what was held before, while the
-// action ran.
-template <class Action> long long peakAllocation(Action&& action)
-{
-    const long long before = liveBytes.load();
-    peakBytes = before;
-    action();
-    return peakBytes.load() - before;
-}
+using test::peakAllocation;
 
 std::vector<std::uint8_t> bytesOf(std::string_view text)
 {
@@ -463,6 +392,51 @@ TEST_F(WordFileTest, AFileOverTheLimitIsRefusedWithItsNameAndTheLimitWithoutBein
         EXPECT_EQ(list.count(), 0U);
         EXPECT_LT(peak, 1LL << 20) << size << " bytes";
     }
+}
+
+TEST_F(WordFileTest, AFileOfEmptyLinesUpToTheLimitStaysWithinItsFigure)
+{
+    // The costliest file under the limit: every byte a line break.
+    const auto file = write(std::string(WordList::maxFileBytes, '\n'));
+    WordList list;
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
+    EXPECT_EQ(list.count(), WordList::maxFileBytes);
+    EXPECT_EQ(list.entryUtf8(0), "");
+    EXPECT_EQ(list.entryUtf8(WordList::maxFileBytes - 1), "");
+    // The header's own figure: no more than 64 MiB at the peak.
+    EXPECT_LT(peak, 64LL << 20);
+    // In fact the text (one byte a line) and a small index, and one piece.
+    EXPECT_LT(peak, static_cast<long long>(WordList::maxFileBytes) + (4LL << 20));
+}
+
+TEST(WordList, EveryEntryOfALongListIsFoundWhateverItsLineBreak)
+{
+    // Lines of every length from empty to long, with every kind of break, so
+    // that entries fall on both sides of every boundary of the list's index.
+    std::string text;
+    std::vector<std::string> expected;
+    const char* const breaks[] = { "\n", "\r\n", "\r" };
+    std::string_view lastBreak;
+    for (std::size_t i = 0; i < 1000; ++i) {
+        std::string word;
+        for (std::size_t k = 0; k < (i * 7) % 23; ++k)
+            word.push_back(static_cast<char>('a' + (i + k) % 26));
+        // An empty line after a lone CR ends with a CR too, so that the two
+        // breaks do not make one CR LF.
+        const std::string_view lineBreak = word.empty() && lastBreak == "\r" ? "\r" : breaks[(i / 3) % 3];
+        expected.push_back(word);
+        text += word;
+        text += lineBreak;
+        lastBreak = lineBreak;
+    }
+    // A last line without a break counts as well.
+    text += "end";
+    expected.push_back("end");
+    const WordList list = WordList::parse(bytesOf(text));
+    ASSERT_EQ(list.count(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        ASSERT_EQ(list.entryUtf8(i), expected[i]) << "entry " << i;
+    EXPECT_EQ(list.entryUtf8(expected.size()), "");
 }
 
 TEST(WordList, TextOverTheLimitIsRefused)

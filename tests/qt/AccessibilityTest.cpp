@@ -23,6 +23,8 @@
 
 using namespace kelvaro;
 
+Q_DECLARE_METATYPE(kelvaro::TileState)
+
 namespace {
 
 struct Fixture : ActivatedWindow {
@@ -103,11 +105,12 @@ private slots:
     void tileIsDescribedByItsState_data();
     void tileIsDescribedByItsState();
     void noTileCanBeGuessedBeforeTheFirstGame();
-    void rightGuessIsDescribedOnlyByItsOutcome();
+    void tileIsDescribedOnceTheEventIsDone();
     void pressActionClicksTheTile();
     void tileOffersNoPressWhereItTakesNoClick();
     void wordLabelSpellsThePattern();
     void sceneIsAnImageDescribedWhenTheGameSaysSo();
+    void announcementIsANotificationShownToTheReader();
     void informationBoxIsAnAlertWithItsWholeText();
     void everyTextStaysReadable_data();
     void everyTextStaysReadable();
@@ -127,31 +130,31 @@ void AccessibilityTest::everyTileIsAPushButtonNamedByItsLetter()
 
 void AccessibilityTest::tileIsDescribedByItsState_data()
 {
-    QTest::addColumn<QString>("pattern");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<TColor>("colour");
+    QTest::addColumn<TileState>("state");
     QTest::addColumn<QString>("description");
-    QTest::newRow("open") << "_ _ " << true << Colors::black << "not tried";
-    QTest::newRow("right") << "f _ " << true << Colors::green << "in the word";
-    QTest::newRow("wrong") << "_ _ " << true << Colors::red << "not in the word";
-    QTest::newRow("right, pressed again") << "f _ " << true << Colors::red << "in the word";
-    QTest::newRow("start-up") << "_ _ " << false << Colors::grey << "unavailable";
+    QTest::newRow("open") << true << Colors::black << TileState::NotTried << "not tried";
+    QTest::newRow("right") << true << Colors::green << TileState::InWord << "in the word";
+    QTest::newRow("wrong") << true << Colors::red << TileState::NotInWord << "not in the word";
+    // The colour says wrong; the state, which the rules decide, says right.
+    QTest::newRow("right, pressed again") << true << Colors::red << TileState::InWord << "in the word";
+    QTest::newRow("start-up") << false << Colors::grey << TileState::Unavailable << "unavailable";
 }
 
 void AccessibilityTest::tileIsDescribedByItsState()
 {
-    QFETCH(QString, pattern);
     QFETCH(bool, enabled);
     QFETCH(TColor, colour);
+    QFETCH(TileState, state);
     QFETCH(QString, description);
     Fixture f;
     const int f_tile = 2 + ('F' - 'A');
-    f.window.setWordText(pattern.toStdU32String());
-    f.window.setTileEnabled(f_tile, enabled);
-    f.window.setTileCaptionColor(f_tile, colour);
+    f.window.setTile(f_tile, TileView { enabled, colour, Bevel::Lowered, state });
     QAccessibleInterface* tile = f.accessible(tileName(f_tile));
     QTRY_COMPARE(tile->text(QAccessible::Description), description);
     QCOMPARE(tile->state().disabled, !enabled);
+    QCOMPARE(f.window.tileCaptionColor(f_tile), colour);
 }
 
 void AccessibilityTest::noTileCanBeGuessedBeforeTheFirstGame()
@@ -161,23 +164,21 @@ void AccessibilityTest::noTileCanBeGuessedBeforeTheFirstGame()
     Fixture f;
     for (int n = 2; n <= 27; ++n)
         QCOMPARE(f.accessible(tileName(n))->text(QAccessible::Description), QStringLiteral("unavailable"));
-    f.window.setWordText(U"_ _ ");
-    f.window.setTileCaptionColor(2, Colors::black);
+    f.window.setTile(2, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
     QTRY_COMPARE(f.accessible(tileName(2))->text(QAccessible::Description), QStringLiteral("not tried"));
+    QCOMPARE(f.accessible(tileName(3))->text(QAccessible::Description), QStringLiteral("unavailable"));
 }
 
-void AccessibilityTest::rightGuessIsDescribedOnlyByItsOutcome()
+void AccessibilityTest::tileIsDescribedOnceTheEventIsDone()
 {
     Fixture f;
-    // What a right guess does to the window, in the order the rules do it.
     const int n = 2 + ('R' - 'A');
-    f.window.setWordText(U"_ _ ");
-    f.window.setTileCaptionColor(n, Colors::black);
+    f.window.setTile(n, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
     QTRY_COMPARE(f.accessible(tileName(n))->text(QAccessible::Description), QStringLiteral("not tried"));
     auto* tile = f.child(tileName(n));
-    f.window.setTileCaptionColor(n, Colors::red);
-    f.window.setWordText(U"r _ ");
-    f.window.setTileCaptionColor(n, Colors::green);
+    // Two views set within one event: a reader hears only the last.
+    f.window.setTile(n, TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord });
+    f.window.setTile(n, TileView { true, Colors::green, Bevel::Lowered, TileState::InWord });
     QCOMPARE(tile->accessibleDescription(), QStringLiteral("not tried"));
     QTRY_COMPARE(tile->accessibleDescription(), QStringLiteral("in the word"));
 }
@@ -185,7 +186,7 @@ void AccessibilityTest::rightGuessIsDescribedOnlyByItsOutcome()
 void AccessibilityTest::pressActionClicksTheTile()
 {
     Fixture f;
-    f.window.setTileCaptionColor(9, Colors::black);
+    f.window.setTile(9, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
     QAccessibleActionInterface* action = f.accessible(tileName(9))->actionInterface();
     QVERIFY(action != nullptr);
     QCOMPARE(action->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
@@ -203,7 +204,7 @@ void AccessibilityTest::pressActionClicksTheTile()
 void AccessibilityTest::tileOffersNoPressWhereItTakesNoClick()
 {
     Fixture f;
-    f.window.setTileEnabled(5, false);
+    f.window.setTile(5, TileView {});
     QAccessibleActionInterface* disabled = f.accessible(tileName(5))->actionInterface();
     QVERIFY(disabled->actionNames().isEmpty());
     disabled->doAction(QAccessibleActionInterface::pressAction());
@@ -251,6 +252,24 @@ void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()
     QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("3 of 10 wrong letters"));
     f.window.sceneDescribed("The dragon has escaped");
     QCOMPARE(scene->text(QAccessible::Description), QStringLiteral("The dragon has escaped"));
+}
+
+void AccessibilityTest::announcementIsANotificationShownToTheReader()
+{
+    // Whether a reader speaks it is for the screen-reader test, which runs one;
+    // the offscreen platform carries no accessibility events.
+    Fixture f;
+    auto* announcer = f.child(QStringLiteral("Announcer"));
+    QVERIFY(announcer != nullptr);
+    f.window.announce("Q is not in the word.");
+    f.window.announce("E is in the word.");
+    QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(announcer);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("E is in the word."));
+    // A sighted player never sees it, and it takes neither focus nor a click.
+    QVERIFY(!announcer->isVisible());
+    QCOMPARE(announcer->size(), QSize(0, 0));
+    QCOMPARE(announcer->focusPolicy(), Qt::NoFocus);
 }
 
 void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
@@ -306,11 +325,9 @@ void AccessibilityTest::everyTextStaysReadable()
     const int wrongTile = 3;
     const int rightTile = 4;
     const int openTile = 5;
-    f.window.setTileCaptionColor(wrongTile, Colors::red);
-    f.window.setTileBevel(wrongTile, Bevel::Lowered);
-    f.window.setTileCaptionColor(rightTile, Colors::green);
-    f.window.setTileBevel(rightTile, Bevel::Lowered);
-    f.window.setTileCaptionColor(openTile, Colors::black);
+    f.window.setTile(wrongTile, TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord });
+    f.window.setTile(rightTile, TileView { true, Colors::green, Bevel::Lowered, TileState::InWord });
+    f.window.setTile(openTile, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
     auto* word = f.child<QLabel>(QStringLiteral("lblWord"));
     auto* exit = f.child<QPushButton>(QStringLiteral("btnExit"));
     const auto inside = [&f](int n) { return f.child<LetterTile>(tileName(n))->contentsRect(); };

@@ -230,9 +230,8 @@ void MainWindowTest::tileShowsItsCaptionColourBevelAndEnabledState()
     QFETCH(bool, enabled);
     Fixture f;
     const int n = 14;
-    f.window.setTileEnabled(n, enabled);
-    f.window.setTileCaptionColor(n, colour);
-    f.window.setTileBevel(n, raised ? Bevel::Raised : Bevel::Lowered);
+    f.window.setTile(
+        n, TileView { enabled, colour, raised ? Bevel::Raised : Bevel::Lowered, TileState::NotTried });
     QCOMPARE(f.window.tileCaptionColor(n), colour);
 
     LetterTile* tile = f.tile(n);
@@ -334,11 +333,11 @@ void MainWindowTest::toolkitDoubleClickOnATileCountsOnce()
 void MainWindowTest::disabledTileTakesNoClick()
 {
     Fixture f;
-    f.window.setTileEnabled(7, false);
+    f.window.setTile(7, TileView {});
     QTest::mouseClick(f.tile(7), Qt::LeftButton, {}, QPoint(10, 10), 1000);
     QTest::qWait(50);
     QCOMPARE(f.events.calls, QStringList());
-    f.window.setTileEnabled(7, true);
+    f.window.setTile(7, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
     QTest::mouseClick(f.tile(7), Qt::LeftButton, {}, QPoint(10, 10), 1000);
     QTRY_COMPARE(f.events.calls, QStringList { QStringLiteral("PanelClick(7)") });
 }

@@ -161,7 +161,7 @@ protected:
     {
         m_events.onNew = [this, pattern] {
             for (int n = scene::firstTile; n <= scene::lastTile; ++n)
-                m_window.setTileCaptionColor(n, Colors::black);
+                m_window.setTile(n, TileView { true, Colors::black, Bevel::Raised, TileState::NotTried });
             m_window.setWordText(pattern);
         };
         ::SendMessageW(mainWindow(), WM_COMMAND, KELVARO_IDM_NEW, 0);
@@ -208,10 +208,13 @@ TEST_F(WindowAccessibility, TilesAreDescribedByTheirState)
     // Before the first game no tile can be guessed, whatever it shows.
     EXPECT_EQ(tile(L'A').description(), L"unavailable");
     startGame(U"_ a _ ");
-    m_window.setTileCaptionColor(tileOf(L'A'), Colors::green);
-    m_window.setTileCaptionColor(tileOf(L'Q'), Colors::red);
-    m_window.setTileEnabled(tileOf(L'D'), false);
+    m_window.setTile(tileOf(L'A'), TileView { true, Colors::green, Bevel::Lowered, TileState::InWord });
+    m_window.setTile(tileOf(L'Q'), TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord });
+    // Red, as a right tile pressed again is: the state, not the colour, is told.
+    m_window.setTile(tileOf(L'B'), TileView { true, Colors::red, Bevel::Lowered, TileState::InWord });
+    m_window.setTile(tileOf(L'D'), TileView {});
     EXPECT_EQ(tile(L'A').description(), L"in the word");
+    EXPECT_EQ(tile(L'B').description(), L"in the word");
     EXPECT_EQ(tile(L'Q').description(), L"not in the word");
     EXPECT_EQ(tile(L'C').description(), L"not tried");
     const Part disabled = tile(L'D');
@@ -255,10 +258,10 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
     startGame(U"_ a _ ");
     const Part a = tile(L'A');
     const Part word = find(ROLE_SYSTEM_STATICTEXT);
-    // A right guess as the game makes it: red first, then green, then the pattern.
+    // Two views and two patterns within one event: only the last is announced.
     m_events.onClick = [this](int n) {
-        m_window.setTileCaptionColor(n, Colors::red);
-        m_window.setTileCaptionColor(n, Colors::green);
+        m_window.setTile(n, TileView { true, Colors::red, Bevel::Lowered, TileState::NotInWord });
+        m_window.setTile(n, TileView { true, Colors::green, Bevel::Lowered, TileState::InWord });
         m_window.setWordText(U"_ a _ ");
         m_window.setWordText(U"a a _ ");
     };

@@ -46,15 +46,17 @@ std::int64_t parseNumber(std::string_view text, std::string_view command)
     return value;
 }
 
-char tileState(const HeadlessWindow::Tile& tile)
+// What the tile looks like, one character: the trace records what a sighted
+// player sees.
+char tileLook(const TileView& tile)
 {
-    if (tile.enabled && tile.captionColor == Colors::black && tile.bevel == Bevel::Raised)
+    if (tile.enabled && tile.color == Colors::black && tile.bevel == Bevel::Raised)
         return '.';
-    if (tile.enabled && tile.captionColor == Colors::red && tile.bevel == Bevel::Lowered)
+    if (tile.enabled && tile.color == Colors::red && tile.bevel == Bevel::Lowered)
         return 'r';
-    if (tile.enabled && tile.captionColor == Colors::green && tile.bevel == Bevel::Lowered)
+    if (tile.enabled && tile.color == Colors::green && tile.bevel == Bevel::Lowered)
         return 'g';
-    if (!tile.enabled && tile.captionColor == Colors::grey && tile.bevel == Bevel::Raised)
+    if (!tile.enabled && tile.color == Colors::grey && tile.bevel == Bevel::Raised)
         return 'x';
     return '?';
 }
@@ -181,7 +183,7 @@ std::string SimDriver::stateJson() const
     const SceneState& f = m_form->state();
     std::string tiles;
     for (int n = scene::firstTile; n <= scene::lastTile; ++n)
-        tiles += tileState(m_window.tile(n));
+        tiles += tileLook(m_window.tile(n));
     JsonLine line;
     line.field("ticks", m_ticks)
         .field("timer", m_window.timerEnabled())

@@ -5,6 +5,7 @@
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/MainWindow.h"
 #include "platform/qt/SceneView.h"
+#include "platform/qt/accessibility/Announcer.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -32,6 +33,7 @@ WindowAccessibility::WindowAccessibility(
     , m_tiles(tiles)
     , m_word(word)
     , m_scene(scene)
+    , m_announcer(new Announcer(word.parentWidget()))
 {
     for (int n = scene::firstTile; n <= scene::lastTile; ++n) {
         const char32_t letter = m_window.tileCaption(n);
@@ -41,8 +43,16 @@ WindowAccessibility::WindowAccessibility(
     setName(m_scene, QString::fromUtf8(sceneName.data(), static_cast<qsizetype>(sceneName.size())));
 }
 
-void WindowAccessibility::tileChanged(int)
+std::array<TileState, scene::tileCount> WindowAccessibility::unavailableTiles()
 {
+    std::array<TileState, scene::tileCount> states;
+    states.fill(TileState::Unavailable);
+    return states;
+}
+
+void WindowAccessibility::tileChanged(int n, TileState state)
+{
+    m_states.at(static_cast<std::size_t>(n - scene::firstTile)) = state;
     scheduleRefresh();
 }
 
@@ -71,15 +81,18 @@ void WindowAccessibility::refresh()
 
 void WindowAccessibility::describeTile(int n)
 {
-    LetterTile& tile = *m_tiles.at(static_cast<std::size_t>(n - scene::firstTile));
-    setDescription(tile,
-        QString::fromStdString(tileDescription(m_patternShown, tile.isEnabled(), m_window.tileCaptionColor(n),
-            m_window.tileCaption(n), m_window.wordText())));
+    const auto i = static_cast<std::size_t>(n - scene::firstTile);
+    setDescription(*m_tiles.at(i), QString::fromStdString(tileStateText(m_states.at(i))));
 }
 
 void WindowAccessibility::sceneDescribed(const std::string& text)
 {
     setDescription(m_scene, QString::fromStdString(text));
+}
+
+void WindowAccessibility::announce(const std::string& text)
+{
+    m_announcer->announce(QString::fromStdString(text));
 }
 
 } // namespace kelvaro

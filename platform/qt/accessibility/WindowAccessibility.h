@@ -9,6 +9,7 @@
 // hear only "in the word".
 
 #include "game/SceneConstants.h"
+#include "game/TileView.h"
 
 #include <QString>
 #include <array>
@@ -18,6 +19,7 @@ class QLabel;
 
 namespace kelvaro {
 
+class Announcer;
 class LetterTile;
 class MainWindow;
 class SceneView;
@@ -29,23 +31,30 @@ public:
     // The window's state is read back from the main window's own widgets.
     WindowAccessibility(const MainWindow& window, const Tiles& tiles, QLabel& word, SceneView& scene);
 
-    // Tile n (2 to 27) was enabled, disabled or given a caption colour.
-    void tileChanged(int n);
+    // Tile n (2 to 27) was set anew; a reader is told its state.
+    void tileChanged(int n, TileState state);
     // The word label was given a new pattern.
     void wordChanged();
     // The game describes the scene anew.
     void sceneDescribed(const std::string& text);
+    // The game has a sentence spoken at once.
+    void announce(const std::string& text);
 
 private:
     // Brings every text up to date, from the event loop.
     void scheduleRefresh();
     void refresh();
     void describeTile(int n);
+    static std::array<TileState, scene::tileCount> unavailableTiles();
 
     const MainWindow& m_window;
     Tiles m_tiles;
+    // Each tile's state as the game last set it; unavailable until it does.
+    std::array<TileState, scene::tileCount> m_states = unavailableTiles();
     QLabel& m_word;
     SceneView& m_scene;
+    // Owned by the word label's parent, as every control is.
+    Announcer* m_announcer = nullptr;
     bool m_refreshPending = false;
     // The label holds its design-time caption, read as it stands, until the
     // first game gives it a pattern.

@@ -24,6 +24,7 @@
 
     // Browsers start audio only inside a user gesture: the first click calls this.
     unlock() {
+      if (this.closed) return;
       if (!this.context) {
         this.context = new AudioContext();
         this.analyser = this.context.createAnalyser();
@@ -62,7 +63,7 @@
 
     play(heap, samples, bytes, channels, rate, bits, loop) {
       this.stop();
-      if (!this.context) return false;
+      if (!this.context || this.closed) return false;
       const buffer = this.buffer(heap, samples, bytes, channels, rate, bits);
       if (!buffer) return false;
       const source = this.context.createBufferSource();
@@ -89,6 +90,13 @@
     playing() {
       return this.source !== null;
     }
+
+    // No sound plays again: the output is shut, and play refuses from then on.
+    close() {
+      this.stop();
+      this.closed = true;
+      if (this.context) this.context.close();
+    }
   }
 
   class KelvaroPage {
@@ -111,6 +119,7 @@
       this.timerIntervalMs = game._kelvaro_timer_interval_ms();
       this.placeControls();
       this.buildTiles();
+      this.fitToView();
       this.buildMenus();
       this.wireDialogs();
     }
@@ -132,10 +141,15 @@
       $("Sound").setAttribute("aria-checked", on ? "true" : "false");
     }
 
-    // The timer keeps to the grid of 100 ms steps from the moment it was
-    // switched on, so a late step does not push the later ones back. A step
-    // that comes while a box is open is passed over, as the desktop's window
-    // gets no tick while its modal box waits.
+    // The timer keeps to a grid of 100 ms steps counted from the moment it was
+    // switched on, so a late step does not push the later ones back. Browsers
+    // fire a timeout up to a millisecond early, and a page that was busy or
+    // hidden fires it late: the step that has just run is never taken as due
+    // again, steps that were missed are passed over rather than made up, and
+    // a step that would come within half an interval of the last one moves the
+    // grid instead, so two ticks are never closer than that. A step that comes
+    // while an end-of-game box is open is passed over, as the desktop's
+    // window gets no tick while the game waits for that box.
     setTimer(on) {
       if (on === this.timerOn) return;
       this.timerOn = on;
@@ -143,25 +157,35 @@
       this.timerHandle = null;
       if (on && !this.manualTimer) {
         this.timerStart = performance.now();
+        this.timerStep = 0;
         this.scheduleTick();
       }
     }
 
     // With the manual timer: delivers up to count ticks while the timer is on.
     tick(count = 1) {
-      for (let i = 0; i < count && this.timerOn && !this.boxOpen(); ++i) this.game._kelvaro_tick();
+      for (let i = 0; i < count && this.timerOn && !this.gameHeld(); ++i) this.game._kelvaro_tick();
     }
 
     scheduleTick() {
+      const interval = this.timerIntervalMs;
       const now = performance.now();
-      const step = Math.floor((now - this.timerStart) / this.timerIntervalMs) + 1;
-      this.timerHandle = setTimeout(() => this.onTick(), this.timerStart + step * this.timerIntervalMs - now);
+      const passed = Math.floor((now - this.timerStart) / interval);
+      this.timerStep = Math.max(this.timerStep + 1, passed + 1);
+      let due = this.timerStart + this.timerStep * interval;
+      if (this.lastTickAt !== undefined && due - this.lastTickAt < interval / 2) {
+        this.timerStart = this.lastTickAt;
+        this.timerStep = 1;
+        due = this.lastTickAt + interval;
+      }
+      this.timerHandle = setTimeout(() => this.onTick(), Math.max(0, due - now));
     }
 
     onTick() {
       this.timerHandle = null;
       if (!this.timerOn) return;
-      if (!this.boxOpen()) this.game._kelvaro_tick();
+      this.lastTickAt = performance.now();
+      if (!this.gameHeld()) this.game._kelvaro_tick();
       if (this.timerOn && this.timerHandle === null) this.scheduleTick();
     }
 
@@ -188,17 +212,60 @@
       if (this.presented <= 2) this.presentTimes.push(performance.now());
     }
 
-    showInformation(text) {
-      const box = $("InformationBox");
+    // An information box. One that holds the game (an end of game: its timer
+    // is off) stops the ticks until it is closed, and the game then hears of
+    // it; one opened while the timer runs (About) leaves the scene moving
+    // behind it, as the desktop's does. A box asked for while one is open
+    // opens on top of it, as an end of game's message opens over About.
+    showInformation(text, holds) {
+      const first = $("InformationBox");
+      const box = first.open ? this.stackedInformationBox(first) : first;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
-      box.showModal();
+      box.dataset.holds = holds ? "true" : "false";
+      if (holds) this.heldBoxes += 1;
+      this.openModal(box);
+    }
+
+    stackedInformationBox(first) {
+      const box = first.cloneNode(true);
+      box.removeAttribute("id");
+      box.removeAttribute("open");
+      box.classList.add("stacked");
+      box.addEventListener("close", () => {
+        this.informationClosed(box);
+        box.remove();
+      });
+      document.body.appendChild(box);
+      return box;
+    }
+
+    informationClosed(box) {
+      if (box.dataset.holds === "true") {
+        this.heldBoxes -= 1;
+        this.game._kelvaro_box_closed();
+      }
+      this.boxesClosed += 1;
+    }
+
+    // Opens a modal dialog, and gives the focus back where it was when the
+    // dialog closes. A control that was disabled when the box opened had no
+    // focus to give back (the browser keeps it on a disabled button), so the
+    // focus then goes nowhere rather than to a tile the next game enables.
+    openModal(dialog) {
+      const before = document.activeElement;
+      const restorable = before && before !== document.body && !before.disabled ? before : null;
+      dialog.showModal();
+      dialog.addEventListener("close", () => {
+        if (restorable && restorable.isConnected && !restorable.disabled) restorable.focus();
+        else if (document.activeElement && document.activeElement !== document.body) document.activeElement.blur();
+      }, { once: true });
     }
 
     showBox(text, caption) {
       const box = $("MessageBox");
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
-      if (!box.open) box.showModal();
+      if (!box.open) this.openModal(box);
       return true;
     }
 
@@ -226,21 +293,33 @@
         const target = frame.contentDocument && frame.contentDocument.getElementById(anchor);
         if (target) target.scrollIntoView();
       };
-      if (!help.open) help.showModal();
+      if (!help.open) this.openModal(help);
       if (this.helpText === text) return show();
       this.helpText = text;
       frame.onload = show;
       frame.srcdoc = helpPolicy + text;
     }
 
+    // Exit ends the game as closing the desktop's window does: the timer and
+    // the sound stop for good, and neither the keys nor the menus reach the
+    // game again. The page says so, and offers to start a new run.
     close() {
+      this.closed = true;
       this.setTimer(false);
-      this.audio.stop();
+      this.audio.close();
       $("fMain").hidden = true;
+      $("Ended").hidden = false;
+      $("PlayAgain").focus();
     }
 
+    // An information or message box is open: the window behind it takes no input.
     boxOpen() {
       return $("InformationBox").open || $("MessageBox").open;
+    }
+
+    // A box that holds the game is open: no tick reaches it.
+    gameHeld() {
+      return this.heldBoxes > 0;
     }
 
     // The window's controls. The layout's places are the client area's; the
@@ -271,6 +350,17 @@
       this.tileFontPixels = this.game._kelvaro_tile_font_pixels();
     }
 
+    // A view narrower than the window and its margins takes the narrow
+    // layout (kelvaro.css): the scene scaled to the width, the tiles in rows
+    // under it, large enough for a finger.
+    fitToView() {
+      const window = $("fMain");
+      const needed = this.game._kelvaro_control_layout(0, 2) + window.offsetWidth - window.clientWidth + 32;
+      const fit = () => document.body.classList.toggle("narrow", document.documentElement.clientWidth < needed);
+      fit();
+      addEventListener("resize", fit);
+    }
+
     buildTiles() {
       const holder = $("tiles");
       this.tiles = [];
@@ -285,10 +375,18 @@
         tile.style.width = layout(n, 2) + "px";
         tile.style.height = layout(n, 3) + "px";
         tile.style.fontSize = this.tileFontPixels + "px";
+        // A press of the pointer never moves the focus to a tile, so that a
+        // later Enter or Space cannot guess that letter again; the keyboard
+        // still reaches the tiles with Tab.
+        tile.addEventListener("mousedown", (event) => event.preventDefault());
         tile.addEventListener("click", (event) => {
-          // The second click of a double-click is no click, as on the desktop.
-          if (event.detail > 0 && event.detail % 2 === 0) return;
-          this.game._kelvaro_tile(n);
+          // The second click of a double click is no click, as on the desktop,
+          // where both clicks of a double click land on the same control:
+          // quick taps on two tiles are two guesses.
+          const pointer = event.detail > 0;
+          if (pointer && event.detail % 2 === 0 && this.lastClickedTile === n) return;
+          this.lastClickedTile = pointer ? n : null;
+          this.command("_kelvaro_tile", n);
         });
         holder.appendChild(tile);
         this.tiles.push(tile);
@@ -317,7 +415,7 @@
       const command = (id, entry) =>
         $(id).addEventListener("click", () => {
           closeAll();
-          this.game[entry]();
+          this.command(entry);
         });
       command("New", "_kelvaro_new_game");
       command("Sound", "_kelvaro_sound");
@@ -327,8 +425,8 @@
       command("btnExit", "_kelvaro_exit");
       document.addEventListener("keydown", (event) => {
         if (this.boxOpen() || $("HelpWindow").open) return;
-        if (event.key === "F1") this.game._kelvaro_help_topics();
-        else if (event.key === "F2") this.game._kelvaro_new_game();
+        if (event.key === "F1") this.command("_kelvaro_help_topics");
+        else if (event.key === "F2") this.command("_kelvaro_new_game");
         else return;
         event.preventDefault();
       });
@@ -338,27 +436,93 @@
       document.addEventListener("keydown", unlock, { capture: true });
     }
 
+    // The player's commands reach the game only while it runs: after Exit, nothing does.
+    command(entry, ...args) {
+      if (!this.closed) this.game[entry](...args);
+    }
+
     // The box's close event comes as a task of its own, after the click that
     // closed it; boxesClosed counts the closes the game has been told of.
     wireDialogs() {
       this.boxesClosed = 0;
-      $("InformationBox").addEventListener("close", () => {
-        this.game._kelvaro_box_closed();
-        this.boxesClosed += 1;
-      });
+      this.heldBoxes = 0;
+      $("InformationBox").addEventListener("close", () => this.informationClosed($("InformationBox")));
+      $("PlayAgain").addEventListener("click", () => location.reload());
     }
   }
 
   // The page's word list, when it is served beside the page, replaces the
   // built-in one; it goes where the game looks for it before the game starts.
-  // It is asked for while the game's module loads.
-  const wordFileBytes = fetch(wordFile, { cache: "no-store" })
-    .then((r) => (r.ok ? r.arrayBuffer() : null))
-    .catch(() => null);
-  function loadWordFile(game) {
-    return wordFileBytes.then((bytes) => {
-      if (bytes) game.FS.writeFile(wordFile, new Uint8Array(bytes));
-    });
+  // It is asked for while the game's module loads. The server's answer stands
+  // for the desktop's file: a 200 answer that is not a web page is the file;
+  // no such file (404 or 410), a redirect (a folder of that name, or a login
+  // page) or a web page (a host's fallback page for every path) is no file,
+  // and the built-in list is played; any other answer, a failed request, or a
+  // whole answer not in within the time limit is a file that cannot be read,
+  // and the game reports it as it reports such a file on the desktop.
+  const wordFileTimeLimitMs = 10000;
+  const wordFileAbort = new AbortController();
+  const wordFileTimer = setTimeout(
+    () => wordFileAbort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
+  const wordFileAnswer = fetch(wordFile, { cache: "no-store", redirect: "manual", signal: wordFileAbort.signal });
+
+  // Reads at most limit bytes of the answer's body, and answers null past that.
+  async function readAtMost(response, limit) {
+    const reader = response.body.getReader();
+    const pieces = [];
+    let total = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      total += value.length;
+      if (total > limit) {
+        reader.cancel();
+        return null;
+      }
+      pieces.push(value);
+    }
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const piece of pieces) {
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
+  }
+
+  // What the answer is: { bytes }, { missing: reason } or { unreadable: reason }.
+  async function wordFileOutcome(limit) {
+    try {
+      const response = await wordFileAnswer;
+      if (response.type === "opaqueredirect") return { missing: "the server answered with a redirect" };
+      if (response.status === 404 || response.status === 410) return { missing: "there is none" };
+      if (response.status !== 200) return { unreadable: `the server answered ${response.status}` };
+      const type = (response.headers.get("Content-Type") || "").split(";")[0].trim().toLowerCase();
+      if (type === "text/html") return { missing: "the server answered with a web page" };
+      // One byte past the game's limit is enough for the game to refuse the file.
+      const bytes = await readAtMost(response, limit + 1);
+      if (bytes === null) return { bytes: new Uint8Array(limit + 1) };
+      return { bytes };
+    } catch (error) {
+      return { unreadable: error && error.message ? error.message : String(error) };
+    } finally {
+      clearTimeout(wordFileTimer);
+    }
+  }
+
+  async function loadWordFile(game) {
+    const outcome = await wordFileOutcome(game._kelvaro_word_file_limit());
+    if (outcome.bytes) {
+      game.FS.writeFile(wordFile, outcome.bytes);
+    } else if (outcome.unreadable) {
+      // A file that is there but cannot be opened, so that the game's own
+      // start-up meets it as on the desktop and reports it.
+      console.warn(`${wordFile} cannot be read: ${outcome.unreadable}`);
+      game.FS.writeFile(wordFile, new Uint8Array(0));
+      game.FS.chmod(wordFile, 0);
+    } else {
+      console.info(`${wordFile} is not a word list (${outcome.missing}): the built-in list is played`);
+    }
   }
 
   // Two parameters serve the page test: "seed" fixes the random seed as
@@ -368,14 +532,61 @@
   const seed = parameters.get("seed");
   const manualTimer = parameters.get("timer") === "manual";
 
-  window.kelvaroReady = createKelvaro().then((game) => {
+  // A start that cannot go on: what went wrong, and what the player can do.
+  class StartFailure extends Error {
+    constructor(reason, advice) {
+      super(reason);
+      this.advice = advice;
+    }
+  }
+
+  const reloadAdvice =
+    "Reload the page. If this happens again, the site on the server is incomplete: " +
+    "put the whole of the game's folder there again, as it was built.";
+
+  function checkCanStart() {
+    if (location.protocol === "file:")
+      throw new StartFailure("The page was opened from a file, and browsers do not let such a page load the game.",
+        "Serve the game's folder with a web server and open it from there: for instance run " +
+        "\"python3 -m http.server 8000\" in the folder and open http://localhost:8000/.");
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
+      throw new StartFailure("This browser does not run WebAssembly, or has it switched off.",
+        "Open the page in a current browser (Chromium, Firefox or Safari), or switch WebAssembly on.");
+    if (typeof createKelvaro !== "function")
+      throw new StartFailure("The game's loader (kelvaro.js) could not be loaded.", reloadAdvice);
+  }
+
+  async function start() {
+    checkCanStart();
+    let game;
+    try {
+      game = await createKelvaro();
+    } catch (error) {
+      const why = error && error.message ? error.message : String(error);
+      throw new StartFailure(`The game's module (kelvaro.wasm) could not be loaded or was refused: ${why}.`,
+        reloadAdvice);
+    }
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
     window.kelvaroPage = page;
-    return loadWordFile(game).then(() => {
-      const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
-      game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
-      return page;
-    });
+    await loadWordFile(game);
+    const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
+    game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
+    return page;
+  }
+
+  // The window is left out and the reason shown in its place.
+  function showStartFailure(failure) {
+    $("fMain").hidden = true;
+    const notice = $("StartFailure");
+    notice.querySelector(".reason").textContent = failure.message;
+    notice.querySelector(".advice").textContent = failure.advice || reloadAdvice;
+    notice.hidden = false;
+  }
+
+  // Answers the page once its first game has started, or null when it could not start.
+  window.kelvaroReady = start().catch((failure) => {
+    showStartFailure(failure);
+    return null;
   });
 })();
