@@ -5,11 +5,11 @@
 // script puts the page's wlist.txt, when it has one, before it starts; the
 // start-up environment only seeds the generator.
 
-#include "game/HelpFile.h"
 #include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
 #include "game/WindowLayout.h"
 #include "game/WordList.h"
+#include "platform/help/HelpFile.h"
 #include "platform/web/WebAudioOutput.h"
 #include "platform/web/WebMessageBox.h"
 #include "platform/web/WebWindow.h"

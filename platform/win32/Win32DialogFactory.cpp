@@ -1,7 +1,7 @@
 #include "platform/win32/Win32DialogFactory.h"
 
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32MessageForm.h"
+#include "platform/win32/system/WideText.h"
 #include "services/Exceptions.h"
 #include "services/dialogs/MessageDialogRules.h"
 

@@ -5,7 +5,7 @@
 #include "game/SpokenText.h"
 #include "platform/win32/BoxText.h"
 #include "platform/win32/MenuIds.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/system/WideText.h"
 #include "services/ApplicationObject.h"
 
 #include <exception>
