@@ -43,6 +43,22 @@ test-asan:
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+# The sound outputs' tests under ThreadSanitizer: the output's own thread
+# beside the user-interface thread.
+test-tsan:
+	cmake --preset tsan
+	cmake --build --preset tsan -j $(JOBS) --target kelvaro_pulse_audio_output_test kelvaro_sound_bank_tests
+	ctest --preset tsan
+
+# Every allocation of the start-up and of Help Topics run out of memory, one
+# run each (some 40,000 runs; see tests/e2e/walk_out_of_memory.py).
+test-oom-walk:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target kelvaro kelvaro_heap_limit
+	cd tests/e2e && KELVARO_PROGRAM=$(CURDIR)/build/platform/qt/kelvaro \
+	  KELVARO_HEAP_LIMIT_LIBRARY=$(CURDIR)/build/tests/e2e/kelvaro_heap_limit.so \
+	  python3 walk_out_of_memory.py
+
 # The core's suites cross-built for 32-bit Windows and run under Wine.
 test-win32:
 	cmake --preset win32
@@ -91,4 +107,4 @@ assets-check: deps
 	bash tools/assets-check.sh
 
 clean:
-	rm -rf build build-asan build-fuzz build-bench build-win32 build-web
+	rm -rf build build-play build-asan build-fuzz build-bench build-win32 build-web

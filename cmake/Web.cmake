@@ -3,19 +3,18 @@
 
 # Emscripten turns every throw into an abort unless exceptions are switched on
 # when compiling and when linking; the core reports its errors as exceptions.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
-# With emscripten's exceptions every call that may throw inside a function
-# with cleanups goes out through a JavaScript trampoline; link-time
-# optimisation inlines the small ones (a picture's pixel reader, called for
-# every pixel at start-up) and so keeps them in wasm.
+# WebAssembly's own exception handling costs nothing on the paths that throw
+# nothing: no call leaves wasm for a JavaScript trampoline, and the module and
+# its loader are smaller than with emscripten's emulation.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 add_compile_options(-flto)
 add_link_options(-flto)
 
-# The error reports name the code address where an error was raised; in wasm
-# that is an offset into the module's code, which the loader can find only
-# with its offset converter.
-add_link_options(-sUSE_OFFSET_CONVERTER=1 -sALLOW_MEMORY_GROWTH=1)
+# The error reports name the code address where an error was raised: in wasm,
+# an offset into the module, which the browsers give in their stack traces
+# (platform/web/ReturnAddress.js), so the loader needs no offset converter.
+add_link_options(--js-library ${PROJECT_SOURCE_DIR}/platform/web/ReturnAddress.js -sALLOW_MEMORY_GROWTH=1)
 
 # Node's own fetch would be taken for the loader's way of reading the .wasm,
 # which it cannot do from a file path. Every test runs under this command.

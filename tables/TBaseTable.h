@@ -77,14 +77,17 @@ public:
             // The append window (see m_appendEnd) is open only for a table of
             // the library's own classes, and the counts that follow Count()
             // there are derived from it, so the append is the copy alone.
-            void* slot = static_cast<std::uint8_t*>(m_data) + static_cast<std::int64_t>(index) * m_stride;
-            // The commonest item sizes first, each a single move.
+            // The window's table is not static, so its slots are ItemSize()
+            // bytes apart; the commonest sizes are single moves to an
+            // address the compiler computes without the stride.
+            auto* const data = static_cast<std::uint8_t*>(m_data);
+            const auto at = static_cast<std::int64_t>(index);
             if (m_itemSize == 4)
-                copyFixed<4>(slot, item);
+                copyFixed<4>(data + at * 4, item);
             else if (m_itemSize == 16)
-                copyFixed<16>(slot, item);
+                copyFixed<16>(data + at * 16, item);
             else
-                copyItem(slot, item);
+                copyItem(data + at * m_stride, item);
             m_count = index + 1;
             return index;
         }

@@ -22,6 +22,7 @@ max_len_of() {
     wordlist_parse) echo 16384 ;;
     # The help file's markup: as long as the longest help file that is read.
     help_markup) echo 32768 ;;
+    help_agreement) echo 32768 ;;
     *) echo "no input limit set for fuzz target $1" >&2; return 1 ;;
   esac
 }
@@ -49,6 +50,24 @@ malloc_limit_of() {
   esac
 }
 
+# How long one input may take: the help page is laid out by the toolkit, and
+# a page the viewer takes must lay out at once.
+timeout_of() {
+  case "$1" in
+    help_agreement) echo 5 ;;
+    *) echo 60 ;;
+  esac
+}
+
+# help_agreement runs the toolkit, whose font and style caches live until the
+# process ends: the leak check at exit would report them, not this program.
+leak_check_of() {
+  case "$1" in
+    help_agreement) echo 0 ;;
+    *) echo 1 ;;
+  esac
+}
+
 status=0
 for corpus in "$root"/fuzz/corpus/*/; do
   name=$(basename "$corpus")
@@ -65,7 +84,7 @@ for corpus in "$root"/fuzz/corpus/*/; do
   scratch=$(mktemp -d)
   echo "== $name for ${seconds}s, inputs up to $max_len bytes"
   if ! "$exe" -max_total_time="$seconds" -max_len="$max_len" \
-       -rss_limit_mb="$(rss_limit_of "$name")" -malloc_limit_mb="$(malloc_limit_of "$name")" -artifact_prefix="$root/fuzz-findings/$name-" \
+       -timeout="$(timeout_of "$name")" -detect_leaks="$(leak_check_of "$name")" -rss_limit_mb="$(rss_limit_of "$name")" -malloc_limit_mb="$(malloc_limit_of "$name")" -artifact_prefix="$root/fuzz-findings/$name-" \
        -print_final_stats=1 "$scratch" "$corpus"; then
     status=1
   fi

@@ -6,6 +6,7 @@ start-up goals were set against; "bare-pulse" links the sound server's client
 library alone, as the game does now. Both are measured in the same runs.
 
     startup_bench.py BUILD_DIR [--runs N] [--idle-seconds S] [--idle-games G] [--skip-idle]
+                     [--before PROGRAM]
 
 Starts a private Xvfb and a private PulseAudio with a null sink, then:
 - start-up: N interleaved runs of each program (the order alternates from run
@@ -18,6 +19,8 @@ Starts a private Xvfb and a private PulseAudio with a null sink, then:
   CPU time (utime + stime of /proc/PID/stat, in clock ticks of 10 ms, and the
   nanoseconds of every thread's /proc/PID/task/TID/schedstat) and context
   switches over the same S seconds, with nothing touching any window.
+With --before, an earlier build of the game is measured in the same
+interleaved runs, as "before", and its figures are printed beside the game's.
 Everything it starts it stops again.
 """
 
@@ -161,6 +164,7 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=30)
     parser.add_argument("--idle-games", type=int, default=4)
     parser.add_argument("--skip-idle", action="store_true")
+    parser.add_argument("--before", help="an earlier build of the game, measured beside it")
     options = parser.parse_args()
     build = os.path.abspath(options.build)
     probe = os.path.join(build, "bench/startup/startup-first-paint")
@@ -169,6 +173,8 @@ def main():
         "bare": os.path.join(build, "bench/startup/startup-bare-window"),
         "bare-pulse": os.path.join(build, "bench/startup/startup-bare-window-pulse"),
     }
+    if options.before:
+        programs["before"] = os.path.abspath(options.before)
     for path in [probe] + list(programs.values()):
         if not os.access(path, os.X_OK):
             raise SystemExit(f"startup_bench: {path} is not built")
@@ -204,6 +210,9 @@ def main():
             b = median("bare", key) / scale
             p = median("bare-pulse", key) / scale
             print(f"{label:22} {k:7.1f} {unit:3}{b:7.1f} {unit:3}{k / b:6.2f}x {p:7.1f} {unit:3}{k / p:6.2f}x")
+            if options.before:
+                e = median("before", key) / scale
+                print(f"{'  before':22} {e:7.1f} {unit:3}{'':10} {e / b:6.2f}x {'':10} {e / p:6.2f}x")
 
         if options.skip_idle:
             return

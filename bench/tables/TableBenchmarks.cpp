@@ -26,6 +26,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -387,6 +388,26 @@ template <class Item> void UniqueFind_Std(benchmark::State& state)
     setItems(state, LookupsPerIteration);
 }
 
+// The same lookups in a hash set: not a pair (the table's data structure is
+// fixed as a sorted block), and so registered apart, as a stated figure.
+struct KeyHash {
+    template <class Item> std::size_t operator()(const Item& item) const
+    {
+        return std::hash<std::int32_t>()(item.key);
+    }
+};
+
+template <class Item> void UniqueFind_UnorderedSet(benchmark::State& state)
+{
+    const auto items = distinctItems<Item>(state.range(0));
+    const std::unordered_set<Item, KeyHash> set(items.begin(), items.end());
+    for (auto _ : state) {
+        for (int i = 0; i < LookupsPerIteration; ++i)
+            benchmark::DoNotOptimize(set.find(items[static_cast<std::size_t>(i) % items.size()]));
+    }
+    setItems(state, LookupsPerIteration);
+}
+
 // ---- Find in an unsorted table: a linear byte-wise scan ----
 
 template <class Item> void UnsortedFind_Table(benchmark::State& state)
@@ -541,6 +562,12 @@ KELVARO_PAIR(UniqueInsert, MaxSortedInsertItems);
 KELVARO_PAIR(HoleReuse, MaxItems);
 KELVARO_PAIR(SortedFind, MaxItems);
 KELVARO_PAIR(UniqueFind, MaxItems);
+BENCHMARK_TEMPLATE(UniqueFind_UnorderedSet, Item4)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(UniqueFind_UnorderedSet, Item16)
+    ->Apply([](benchmark::internal::Benchmark* b) { sizesUpTo(b, MaxItems); })
+    ->Unit(benchmark::kMicrosecond);
 KELVARO_PAIR(UnsortedFind, MaxItems);
 KELVARO_PAIR(Sort, MaxItems);
 KELVARO_PAIR(Iterate, MaxItems);

@@ -1,12 +1,17 @@
 // The page's figures in headless Chromium: from navigation to the first
-// painted scene, against a blank page that paints the same canvas white, and
-// one tick's work (compose plus canvas upload).
+// painted scene, against a blank page that paints the same canvas white, the
+// two interleaved; what a first visit transfers before the game starts,
+// gzipped as a server would send it, and when the module's fetch starts
+// beside the loader's; and one tick's work (compose plus canvas upload).
+// Every navigation is a first visit, in a browser context of its own, with
+// no cache and no service worker.
 //
 // usage: node bench/web/page_bench.mjs SITE_DIR [RUNS]
 // (puppeteer-core comes from tests/web/node_modules: run `make deps` first.)
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
+import zlib from "node:zlib";
 import path from "node:path";
 import { createRequire } from "node:module";
 
@@ -28,9 +33,13 @@ c.fillStyle = "#fff"; c.fillRect(0, 0, 500, 337);
 window.painted = performance.now();
 </script></body></html>`;
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+  ".png": "image/png", ".webmanifest": "application/manifest+json", ".txt": "text/plain" };
+// The names asked for, in order, for the transfer's figure.
+let asked = [];
 const server = http.createServer((request, response) => {
   const name = new URL(request.url, "http://localhost").pathname.replace(/^\/+/, "");
+  asked.push(name);
   if (name === "blank.html") return response.writeHead(200, { "Content-Type": "text/html" }).end(blank);
   const file = path.join(siteDir, name);
   if (name.includes("..") || !fs.existsSync(file) || !fs.statSync(file).isFile()) return response.writeHead(404).end();
@@ -53,13 +62,33 @@ const median = (values) => {
 };
 // Milliseconds from the navigation's start to the frame after `ready` holds.
 async function timeToPaint(url, ready) {
-  const page = await browser.newPage();
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
   await page.setCacheEnabled(false);
   await page.goto(url);
   await page.waitForFunction(ready, { timeout: 10000 });
   const at = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
-  await page.close();
+  await context.close();
   return at;
+}
+
+// What a first visit asks for until the game has started, each file gzipped
+// with -9, and when the module's and the loader's fetches start and end.
+async function firstVisit() {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  asked = [];
+  await page.goto(`${origin}/index.html`);
+  await page.evaluate(() => window.kelvaroReady);
+  const names = [...new Set(asked)];
+  const timing = await page.evaluate(() =>
+    performance.getEntriesByType("resource").map((e) => ({ name: e.name.split("/").pop(), start: e.startTime, end: e.responseEnd })));
+  await context.close();
+  const files = names.filter((n) => fs.existsSync(path.join(siteDir, n))).map((n) => {
+    const bytes = fs.readFileSync(path.join(siteDir, n));
+    return { name: n, bytes: bytes.length, gzipped: zlib.gzipSync(bytes, { level: 9 }).length };
+  });
+  return { files, timing };
 }
 
 try {
@@ -72,6 +101,7 @@ try {
     scene.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 2));
   }
 
+  const visit = await firstVisit();
   const page = await browser.newPage();
   await page.goto(`${origin}/index.html?seed=7&timer=manual`);
   await page.evaluate(() => window.kelvaroReady);
@@ -98,6 +128,11 @@ try {
   console.log(`navigation to painted canvas, blank page:          median ${f(median(empty))} ms over ${runs} runs`);
   console.log(`navigation to the start's present, Kelvaro:         median ${f(median(start))} ms`);
   console.log(`navigation to the first ticked scene, Kelvaro:      median ${f(median(scene))} ms`);
+  console.log(`the start's present against the blank page:         ${(median(start) / median(empty)).toFixed(2)} times`);
+  for (const file of visit.files) console.log(`first visit: ${file.name.padEnd(36)} ${String(file.bytes).padStart(9)} bytes, ${String(file.gzipped).padStart(7)} gzipped`);
+  console.log(`first visit, all before the game starts:            ${visit.files.reduce((n, file) => n + file.gzipped, 0)} bytes gzipped`);
+  for (const entry of visit.timing.filter((e) => /\.(js|wasm)$/.test(e.name)))
+    console.log(`fetch of ${entry.name.padEnd(32)} starts at ${f(entry.start)} ms, ends at ${f(entry.end)} ms`);
   const t = (list) => `median ${median(list).toFixed(3)} ms, max ${Math.max(...list).toFixed(3)} ms over ${list.length}`;
   console.log(`a tick with a new frame (compose + canvas upload):  ${t(ticks.shown)}`);
   console.log(`a tick with an unchanged scene:                     ${t(ticks.idle)}`);

@@ -30,9 +30,28 @@ void HeadlessWindow::setTile(int n, const TileView& view)
 
 void HeadlessWindow::showInformation(const std::string& text)
 {
-    m_informationTexts.push_back(text);
+    if (m_history == History::Kept)
+        m_informationTexts.push_back(text);
     if (m_informationHandler)
         m_informationHandler(text);
+}
+
+void HeadlessWindow::openHelp(int context)
+{
+    if (m_history == History::Kept)
+        m_helpContexts.push_back(context);
+}
+
+void HeadlessWindow::sceneDescribed(const std::string& text)
+{
+    if (m_history == History::Kept)
+        m_sceneDescriptions.push_back(text);
+}
+
+void HeadlessWindow::announce(const std::string& text)
+{
+    if (m_history == History::Kept)
+        m_announcements.push_back(text);
 }
 
 void HeadlessWindow::setInformationHandler(std::function<void(const std::string&)> handler)

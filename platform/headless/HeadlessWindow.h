@@ -1,8 +1,10 @@
 #pragma once
 
-// A window layer without a screen: it records everything the game sets, so that
+// A window layer without a screen: it holds everything the game sets, so that
 // kelvaro-sim and the tests can read the window's state back. Information boxes
-// go to a handler (the default closes them at once with OK).
+// go to a handler (the default closes them at once with OK). The tests keep the
+// history of the boxes' texts, the scene's descriptions and the help requests;
+// kelvaro-sim drops it, so that a long run does not grow with every game.
 
 #include <array>
 #include <functional>
@@ -16,19 +18,24 @@ namespace kelvaro {
 
 class HeadlessWindow final : public WindowLayer {
 public:
+    enum class History { Kept, Dropped };
+
     // The controls start as they are at design time: the tiles enabled with green
     // captions, the label "Kelvaro", the timer on, Sound ticked.
-    HeadlessWindow() = default;
+    explicit HeadlessWindow(History history = History::Kept)
+        : m_history(history)
+    {
+    }
 
     void setTile(int n, const TileView& view) override;
     void setWordText(const std::u32string& text) override { m_wordText = text; }
     void setTimerEnabled(bool on) override { m_timer = on; }
     void setSoundChecked(bool checked) override { m_soundChecked = checked; }
     void showInformation(const std::string& text) override;
-    void openHelp(int context) override { m_helpContexts.push_back(context); }
+    void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
-    void sceneDescribed(const std::string& text) override { m_sceneDescriptions.push_back(text); }
-    void announce(const std::string& text) override { m_announcements.push_back(text); }
+    void sceneDescribed(const std::string& text) override;
+    void announce(const std::string& text) override;
     void closeWindow() override;
 
     // Called with the text of every information box; returning closes the box.
@@ -41,6 +48,9 @@ public:
     bool timerEnabled() const { return m_timer; }
     bool soundChecked() const { return m_soundChecked; }
     const std::u32string& wordText() const { return m_wordText; }
+    // The histories, in order (the boxes' texts, the help requests, the
+    // scene's descriptions, the spoken sentences); always empty where the
+    // history is dropped.
     const std::vector<std::string>& informationTexts() const { return m_informationTexts; }
     const std::vector<int>& helpContexts() const { return m_helpContexts; }
     // The bitmap last presented, or nullptr before the first present.
@@ -56,6 +66,7 @@ private:
     static std::array<TileView, scene::tileCount> designTimeTiles();
     TileView& at(int n);
 
+    History m_history = History::Kept;
     std::array<TileView, scene::tileCount> m_tiles = designTimeTiles();
     std::u32string m_wordText = U"Kelvaro";
     bool m_timer = true;

@@ -170,16 +170,21 @@ void HelpFile::checkMarkup(std::string_view html)
             ++j;
         const std::string name = lowerAscii(html.substr(nameStart, j - nameStart));
 
-        // The tag runs to the first '>' outside a quoted attribute value.
+        // The tag runs to the first '>' outside a quoted word. As the toolkit
+        // reads a start tag, a quote opens a quoted word only where a word
+        // begins (after a blank or an '='), not inside one; an end tag holds
+        // no words at all.
         char quote = 0;
         char lastSeen = 0;
         for (; j < html.size(); ++j) {
             const char c = html[j];
+            const char before = html[j - 1];
             if (quote != 0) {
                 if (c == quote)
                     quote = 0;
-            } else if (c == '"' || c == '\'') {
+            } else if ((c == '"' || c == '\'') && !closing && (isBlank(before) || before == '=')) {
                 quote = c;
+                lastSeen = c;
             } else if (c == '>') {
                 break;
             } else if (!isBlank(c)) {
@@ -189,9 +194,9 @@ void HelpFile::checkMarkup(std::string_view html)
         i = j + 1;
 
         if (!closing && ++elements > maxElements)
-            throw EHelpFileRefused("it holds more than " + std::to_string(maxElements) + " elements");
+            refuseElementCount();
         if (!closing && name == "img" && ++pictures > maxPictures)
-            throw EHelpFileRefused("it shows more than " + std::to_string(maxPictures) + " pictures");
+            refusePictureCount();
         const bool flat = std::find(flatElements.begin(), flatElements.end(), name) != flatElements.end();
         if (flat || (!closing && lastSeen == '/'))
             continue;
@@ -207,13 +212,33 @@ void HelpFile::checkMarkup(std::string_view html)
             continue;
         }
         if (static_cast<int>(open.size()) == maxNesting)
-            throw EHelpFileRefused(
-                "its elements stand more than " + std::to_string(maxNesting) + " deep inside one another");
+            refuseNesting();
         if (name == "table" && ++tables > maxTableNesting)
-            throw EHelpFileRefused(
-                "its tables stand more than " + std::to_string(maxTableNesting) + " deep inside one another");
+            refuseTableNesting();
         open.push_back(name);
     }
+}
+
+void HelpFile::refuseTableNesting()
+{
+    throw EHelpFileRefused(
+        "its tables stand more than " + std::to_string(maxTableNesting) + " deep inside one another");
+}
+
+void HelpFile::refuseElementCount()
+{
+    throw EHelpFileRefused("it holds more than " + std::to_string(maxElements) + " elements");
+}
+
+void HelpFile::refuseNesting()
+{
+    throw EHelpFileRefused(
+        "its elements stand more than " + std::to_string(maxNesting) + " deep inside one another");
+}
+
+void HelpFile::refusePictureCount()
+{
+    throw EHelpFileRefused("it shows more than " + std::to_string(maxPictures) + " pictures");
 }
 
 } // namespace kelvaro

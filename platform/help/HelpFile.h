@@ -50,7 +50,17 @@ public:
     // holds more elements or pictures.
     // Elements that cannot hold themselves (p, li, td and the like, which a new
     // one of the same kind closes) and empty ones (br, img) do not count.
+    // A quote opens a quoted word only where a word begins (after a blank or
+    // an attribute's '='), and an end tag has no words at all: the toolkit's
+    // parser reads tags so, and a quote inside a word must not hide the '>'
+    // that ends the tag.
     static void checkMarkup(std::string_view html);
+
+    // The refusals, for a check of the parsed document to give in the same words.
+    [[noreturn]] static void refuseTableNesting();
+    [[noreturn]] static void refuseElementCount();
+    [[noreturn]] static void refuseNesting();
+    [[noreturn]] static void refusePictureCount();
 };
 
 } // namespace kelvaro

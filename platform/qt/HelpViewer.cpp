@@ -2,6 +2,7 @@
 
 #include "platform/help/HelpFile.h"
 #include "platform/qt/CentredMessageBox.h"
+#include "platform/qt/HelpDocument.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -105,6 +106,8 @@ bool HelpViewer::open(int context)
     try {
         const std::string bytes = HelpFile::read(m_fileName.toStdString());
         content = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        // What the browser will show is measured as its parser reads it.
+        const HelpDocument parsed(QString::fromUtf8(content));
     } catch (const EHelpFileRefused& refused) {
         CentredMessageBox box(QMessageBox::Warning, warningCaption,
             unreadableMessage(m_fileName, QString::fromStdString(refused.message())),

@@ -1,6 +1,12 @@
 #include "platform/qt/KelvaroApplication.h"
 
+#include "platform/qt/OutOfMemoryPolicy.h"
+#include "services/Exceptions.h"
+
+#include <QAbstractEventDispatcher>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace kelvaro {
@@ -35,6 +41,13 @@ int& programNameOnly(const char* programName)
 KelvaroApplication::KelvaroApplication(const char* programName)
     : QApplication(programNameOnly(programName), toolkitCommandLine().argv)
 {
+    // Memory that has run out is reported only where an event loop is about
+    // to wait: nothing of the toolkit's own work is then under way. Reported
+    // from inside an event, the report could re-enter work the toolkit had
+    // begun (the first connection to the session bus, say) and wait on it
+    // for ever.
+    connect(
+        eventDispatcher(), &QAbstractEventDispatcher::aboutToBlock, this, [this] { endIfMemoryRanOut(); });
 }
 
 bool KelvaroApplication::notify(QObject* receiver, QEvent* event)
@@ -54,6 +67,19 @@ void KelvaroApplication::runGuarded(QObject* sender, const std::function<void()>
     } catch (...) {
         report(sender, std::current_exception());
     }
+}
+
+void KelvaroApplication::endIfMemoryRanOut()
+{
+    if (!memoryHasRunOut() || m_reportingMemory)
+        return;
+    // The reserve the allocator held back builds the report; the program then
+    // ends, since the toolkit cannot be trusted to go on without memory. What
+    // stops the modules could need memory too, so nothing more is run.
+    m_reportingMemory = true;
+    report(nullptr, std::make_exception_ptr(EOutOfMemory()));
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 void KelvaroApplication::report(QObject* sender, std::exception_ptr error)

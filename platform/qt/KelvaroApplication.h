@@ -3,7 +3,9 @@
 // The application object on Qt: every exception that escapes an event handler
 // (a click, a menu command, a tick, the window's creation or activation) is
 // caught while the event is dispatched and handed to one exception handler,
-// after which the event loop carries on.
+// after which the event loop carries on. Memory that has run out (see
+// OutOfMemoryPolicy.h) is reported the same way as soon as an event loop is
+// about to wait, and then ends the program with exit code 1.
 //
 // The program takes no command-line arguments, and the toolkit's own options
 // (-reverse, -style, -platform and the rest) must not act either: the toolkit
@@ -32,8 +34,12 @@ public:
 
 private:
     void report(QObject* sender, std::exception_ptr error);
+    void endIfMemoryRanOut();
 
     ExceptionHandler m_handler;
+    // Set while memory that has run out is being reported: the report's own
+    // events do not report it again.
+    bool m_reportingMemory = false;
 };
 
 } // namespace kelvaro

@@ -22,7 +22,9 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTimer>
+
 #include <algorithm>
+#include <malloc.h>
 #include <string_view>
 
 namespace kelvaro {
@@ -112,6 +114,13 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_events != nullptr)
             m_events->Timer1Timer();
+        if (!m_startUpMemoryReturned) {
+            // The start-up and the first tick (which decodes the first
+            // pictures) leave freed blocks inside the heap; the C library
+            // keeps them for later unless asked to give their pages back.
+            m_startUpMemoryReturned = true;
+            ::malloc_trim(0);
+        }
     });
     resize(WindowGeometry::clientWidth, WindowGeometry::clientHeight + menuBar()->sizeHint().height());
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/PlatformStart.h"
 
 #include "platform/qt/KelvaroApplication.h"
+#include "platform/qt/OutOfMemoryPolicy.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,10 @@ std::string noDisplayMessage(const std::string& reason)
 
 std::unique_ptr<KelvaroApplication> startPlatform(const char* programName)
 {
+    // The toolkit waits for ever on its D-Bus connection's thread where that
+    // cannot start (an address-space limit): then it is not started at all.
+    if (!aThreadCanStart())
+        endForWantOfMemory();
     const QtMessageHandler previous = qInstallMessageHandler(fatalDuringStart);
     auto application = std::make_unique<KelvaroApplication>(programName);
     qInstallMessageHandler(previous);

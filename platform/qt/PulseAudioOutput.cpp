@@ -1,15 +1,24 @@
 #include "platform/qt/PulseAudioOutput.h"
 
+#include "platform/qt/PulseLibrary.h"
 #include "sound/RiffWave.h"
 
-#include <pulse/pulseaudio.h>
-
+#include <atomic>
 #include <optional>
 #include <thread>
 
 namespace kelvaro {
 
 namespace {
+
+// The client library's functions, set once it has been opened; every call
+// below runs after that (an output reaches the library only once ready).
+std::atomic<const PulseFunctions*> g_pulse { nullptr };
+
+const PulseFunctions& pa()
+{
+    return *g_pulse.load(std::memory_order_acquire);
+}
 
 constexpr const char* clientName = "Kelvaro";
 constexpr const char* streamName = "Kelvaro sound";
@@ -25,9 +34,9 @@ public:
     explicit MainloopLock(pa_threaded_mainloop* mainloop)
         : m_mainloop(mainloop)
     {
-        pa_threaded_mainloop_lock(m_mainloop);
+        pa().threaded_mainloop_lock(m_mainloop);
     }
-    ~MainloopLock() { pa_threaded_mainloop_unlock(m_mainloop); }
+    ~MainloopLock() { pa().threaded_mainloop_unlock(m_mainloop); }
     MainloopLock(const MainloopLock&) = delete;
     MainloopLock& operator=(const MainloopLock&) = delete;
 
@@ -50,6 +59,15 @@ std::optional<pa_sample_format_t> sampleFormatOfBits(std::uint16_t bits)
     }
 }
 
+// How long the wave's whole frames last.
+std::chrono::microseconds lengthOf(const RiffWave& wave)
+{
+    const std::uint64_t frameBytes = std::uint64_t { wave.format.channels } * wave.format.bitsPerSample / 8;
+    if (frameBytes == 0 || wave.format.sampleRate == 0)
+        return {};
+    return std::chrono::microseconds(wave.data.size() / frameBytes * 1000000 / wave.format.sampleRate);
+}
+
 // The samples are the program's resource bytes, which outlive every stream, so
 // the client library may send them without a copy and has nothing to free.
 void keepSamples(void*)
@@ -60,14 +78,14 @@ void keepSamples(void*)
 // can only be disconnected once it is ready, so it finishes itself then.
 void onAbandonedStreamState(pa_stream* stream, void*)
 {
-    switch (pa_stream_get_state(stream)) {
+    switch (pa().stream_get_state(stream)) {
     case PA_STREAM_READY:
-        pa_stream_disconnect(stream);
+        pa().stream_disconnect(stream);
         break;
     case PA_STREAM_FAILED:
     case PA_STREAM_TERMINATED:
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_unref(stream);
+        pa().stream_set_state_callback(stream, nullptr, nullptr);
+        pa().stream_unref(stream);
         break;
     default:
         break;
@@ -76,46 +94,98 @@ void onAbandonedStreamState(pa_stream* stream, void*)
 
 } // namespace
 
-PulseAudioOutput::PulseAudioOutput()
-    : m_mainloop(pa_threaded_mainloop_new())
+PulseAudioOutput::PulseAudioOutput(Start start)
 {
-    if (m_mainloop == nullptr)
+    if (start == Start::Now) {
+        const std::lock_guard lock(m_readinessMutex);
+        startUpLocked();
+    }
+}
+
+void PulseAudioOutput::startUpLocked()
+{
+    if (m_readiness != Readiness::NotStarted)
         return;
-    if (pa_threaded_mainloop_start(m_mainloop) < 0) {
-        pa_threaded_mainloop_free(m_mainloop);
-        m_mainloop = nullptr;
+    m_readiness = Readiness::Starting;
+    // Opening the library reads it from disk: that is done here, never on the
+    // caller's thread, which may be the user-interface thread.
+    m_startUp = std::thread([this] { startUp(); });
+}
+
+void PulseAudioOutput::startUp()
+{
+    const PulseFunctions* functions = PulseLibrary::load();
+    pa_threaded_mainloop* mainloop = functions != nullptr ? functions->threaded_mainloop_new() : nullptr;
+    if (mainloop != nullptr && functions->threaded_mainloop_start(mainloop) < 0) {
+        functions->threaded_mainloop_free(mainloop);
+        mainloop = nullptr;
+    }
+    if (mainloop == nullptr) {
+        // No library, or no thread for it: the program plays on silently.
+        const std::lock_guard lock(m_readinessMutex);
+        m_readiness = Readiness::Unavailable;
+        m_waiting.reset();
         return;
     }
+    g_pulse.store(functions, std::memory_order_release);
+    m_mainloop = mainloop;
     const MainloopLock lock(m_mainloop);
     connect();
 }
 
+void PulseAudioOutput::becomeReady(bool connected)
+{
+    std::optional<WaitingSound> waiting;
+    {
+        const std::lock_guard lock(m_readinessMutex);
+        if (m_readiness != Readiness::Starting)
+            return;
+        m_readiness = Readiness::Ready;
+        waiting.swap(m_waiting);
+    }
+    if (!connected || !waiting || Clock::now() - waiting->requested > startAllowance)
+        return;
+    try {
+        const RiffWave wave = parseRiffWave(waiting->image);
+        if (startStream(wave, (waiting->flags & PlayFlag::Loop) != 0))
+            // The sound counts as asked for when it was, not now.
+            m_requested = waiting->requested;
+    } catch (const Exception&) {
+        // The image was checked when it was played; nothing starts if it is not a wave.
+    }
+}
+
+bool PulseAudioOutput::waitingSoundPlaying() const
+{
+    return m_waiting && Clock::now() - m_waiting->requested <= startAllowance;
+}
+
 PulseAudioOutput::~PulseAudioOutput()
 {
+    if (m_startUp.joinable())
+        m_startUp.join();
     if (m_mainloop == nullptr)
         return;
     {
         const MainloopLock lock(m_mainloop);
         dropStream();
         if (m_reconnect != nullptr) {
-            pa_threaded_mainloop_get_api(m_mainloop)->time_free(m_reconnect);
+            pa().threaded_mainloop_get_api(m_mainloop)->time_free(m_reconnect);
             m_reconnect = nullptr;
         }
         if (m_context != nullptr) {
-            pa_context_set_state_callback(m_context, nullptr, nullptr);
-            pa_context_disconnect(m_context);
-            pa_context_unref(m_context);
+            pa().context_set_state_callback(m_context, nullptr, nullptr);
+            pa().context_disconnect(m_context);
+            pa().context_unref(m_context);
             m_context = nullptr;
         }
     }
-    pa_threaded_mainloop_stop(m_mainloop);
-    pa_threaded_mainloop_free(m_mainloop);
+    pa().threaded_mainloop_stop(m_mainloop);
+    pa().threaded_mainloop_free(m_mainloop);
 }
 
 bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16_t flags)
 {
-    if (m_mainloop == nullptr)
-        return false;
     std::optional<RiffWave> wave;
     try {
         wave = parseRiffWave(riffImage);
@@ -124,13 +194,31 @@ bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16
     }
     std::chrono::microseconds length {};
     {
+        std::unique_lock readiness(m_readinessMutex);
+        if (m_readiness != Readiness::Ready) {
+            startUpLocked();
+            if (m_readiness == Readiness::Unavailable)
+                return false;
+            // Until the server has first answered, the sound waits for it.
+            if ((flags & PlayFlag::NoStop) != 0 && waitingSoundPlaying())
+                return false;
+            m_waiting.reset();
+            if (!wave)
+                return false;
+            m_waiting = WaitingSound { riffImage, flags, Clock::now() };
+            readiness.unlock();
+            waitIfSynchronous(flags, lengthOf(*wave));
+            return true;
+        }
+    }
+    {
         const MainloopLock lock(m_mainloop);
         if ((flags & PlayFlag::NoStop) != 0 && playingLocked())
             return false;
         // A server that has not answered the sound before within the allowance
         // is stalled: no sound can start now, and asking for more streams
         // would only pile up requests for it.
-        if (m_stream != nullptr && pa_stream_get_state(m_stream) == PA_STREAM_CREATING
+        if (m_stream != nullptr && pa().stream_get_state(m_stream) == PA_STREAM_CREATING
             && Clock::now() - m_requested > startAllowance)
             return false;
         dropStream();
@@ -138,19 +226,24 @@ bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16
             return false;
         length = m_length;
     }
-    if ((flags & PlayFlag::Async) == 0 && (flags & PlayFlag::Loop) == 0) {
-        // A synchronous play returns when its sound has ended, but never waits
-        // longer than a sound that starts late could last.
-        const Clock::time_point deadline = Clock::now() + length + startAllowance;
-        while (isPlaying() && Clock::now() < deadline)
-            std::this_thread::sleep_for(syncPoll);
-    }
+    waitIfSynchronous(flags, length);
     return true;
+}
+
+void PulseAudioOutput::waitIfSynchronous(std::uint16_t flags, std::chrono::microseconds length) const
+{
+    if ((flags & PlayFlag::Async) != 0 || (flags & PlayFlag::Loop) != 0)
+        return;
+    // A synchronous play returns when its sound has ended, but never waits
+    // longer than a sound that starts late could last.
+    const Clock::time_point deadline = Clock::now() + length + startAllowance;
+    while (isPlaying() && Clock::now() < deadline)
+        std::this_thread::sleep_for(syncPoll);
 }
 
 bool PulseAudioOutput::startStream(const RiffWave& wave, bool loop)
 {
-    if (m_context == nullptr || pa_context_get_state(m_context) != PA_CONTEXT_READY)
+    if (m_context == nullptr || pa().context_get_state(m_context) != PA_CONTEXT_READY)
         return false;
     const std::optional<pa_sample_format_t> format = sampleFormatOfBits(wave.format.bitsPerSample);
     if (!format || wave.format.channels > PA_CHANNELS_MAX)
@@ -159,31 +252,31 @@ bool PulseAudioOutput::startStream(const RiffWave& wave, bool loop)
     sampleFormat.format = *format;
     sampleFormat.rate = wave.format.sampleRate;
     sampleFormat.channels = static_cast<std::uint8_t>(wave.format.channels);
-    if (pa_sample_spec_valid(&sampleFormat) == 0)
+    if (pa().sample_spec_valid(&sampleFormat) == 0)
         return false;
     // Only whole frames are sent.
-    const std::size_t frameBytes = pa_frame_size(&sampleFormat);
+    const std::size_t frameBytes = pa().frame_size(&sampleFormat);
     const std::size_t bytes = wave.data.size() / frameBytes * frameBytes;
     if (bytes == 0)
         return false;
     pa_channel_map map {};
-    pa_channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
+    pa().channel_map_init_extend(&map, sampleFormat.channels, PA_CHANNEL_MAP_DEFAULT);
 
-    m_stream = pa_stream_new(m_context, streamName, &sampleFormat, &map);
+    m_stream = pa().stream_new(m_context, streamName, &sampleFormat, &map);
     if (m_stream == nullptr)
         return false;
-    pa_stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
-    pa_stream_set_write_callback(m_stream, &PulseAudioOutput::onStreamWrite, this);
+    pa().stream_set_state_callback(m_stream, &PulseAudioOutput::onStreamState, this);
+    pa().stream_set_write_callback(m_stream, &PulseAudioOutput::onStreamWrite, this);
     // A short buffer keeps the sink's latency short: a sound is heard soon
     // after it starts, and a stop silences it at once.
     pa_buffer_attr buffer {};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
+    buffer.tlength = static_cast<std::uint32_t>(pa().usec_to_bytes(
         static_cast<pa_usec_t>(std::chrono::microseconds(streamLatency).count()), &sampleFormat));
     buffer.prebuf = static_cast<std::uint32_t>(-1);
     buffer.minreq = static_cast<std::uint32_t>(-1);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
+    if (pa().stream_connect_playback(m_stream, nullptr, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr)
         < 0) {
         dropStream();
         return false;
@@ -193,32 +286,49 @@ bool PulseAudioOutput::startStream(const RiffWave& wave, bool loop)
     m_loop = loop;
     m_phase = Phase::Starting;
     m_requested = Clock::now();
-    m_length = std::chrono::microseconds(pa_bytes_to_usec(bytes, &sampleFormat));
+    m_length = std::chrono::microseconds(pa().bytes_to_usec(bytes, &sampleFormat));
     return true;
 }
 
 void PulseAudioOutput::stop()
 {
-    if (m_mainloop == nullptr)
-        return;
+    {
+        const std::lock_guard readiness(m_readinessMutex);
+        if (m_readiness != Readiness::Ready) {
+            m_waiting.reset();
+            return;
+        }
+    }
     const MainloopLock lock(m_mainloop);
     dropStream();
 }
 
 bool PulseAudioOutput::isPlaying() const
 {
-    if (m_mainloop == nullptr)
-        return false;
+    {
+        const std::lock_guard readiness(m_readinessMutex);
+        if (m_readiness != Readiness::Ready)
+            return waitingSoundPlaying();
+    }
     const MainloopLock lock(m_mainloop);
     return playingLocked();
 }
 
+bool PulseAudioOutput::isStarted() const
+{
+    const std::lock_guard readiness(m_readinessMutex);
+    return m_readiness != Readiness::NotStarted;
+}
+
 bool PulseAudioOutput::isConnected() const
 {
-    if (m_mainloop == nullptr)
-        return false;
+    {
+        const std::lock_guard readiness(m_readinessMutex);
+        if (m_readiness != Readiness::Ready)
+            return false;
+    }
     const MainloopLock lock(m_mainloop);
-    return m_context != nullptr && pa_context_get_state(m_context) == PA_CONTEXT_READY;
+    return m_context != nullptr && pa().context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
 bool PulseAudioOutput::playingLocked() const
@@ -240,14 +350,14 @@ bool PulseAudioOutput::playingLocked() const
 
 void PulseAudioOutput::connect()
 {
-    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_mainloop), clientName);
+    m_context = pa().context_new(pa().threaded_mainloop_get_api(m_mainloop), clientName);
     if (m_context == nullptr) {
         scheduleReconnect();
         return;
     }
-    pa_context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
+    pa().context_set_state_callback(m_context, &PulseAudioOutput::onContextState, this);
     // No server is started on the player's behalf; one that comes up is found by the next attempt.
-    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+    if (pa().context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         scheduleReconnect();
 }
 
@@ -256,30 +366,30 @@ void PulseAudioOutput::scheduleReconnect()
     if (m_reconnect != nullptr)
         return;
     timeval when {};
-    pa_gettimeofday(&when);
-    pa_timeval_add(&when, static_cast<pa_usec_t>(std::chrono::microseconds(reconnectInterval).count()));
-    m_reconnect = pa_threaded_mainloop_get_api(m_mainloop)
-                      ->time_new(pa_threaded_mainloop_get_api(m_mainloop), &when,
+    pa().gettimeofday(&when);
+    pa().timeval_add(&when, static_cast<pa_usec_t>(std::chrono::microseconds(reconnectInterval).count()));
+    m_reconnect = pa().threaded_mainloop_get_api(m_mainloop)
+                      ->time_new(pa().threaded_mainloop_get_api(m_mainloop), &when,
                           &PulseAudioOutput::onReconnect, this);
 }
 
 void PulseAudioOutput::dropStream()
 {
     if (m_stream != nullptr) {
-        pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        switch (pa_stream_get_state(m_stream)) {
+        pa().stream_set_write_callback(m_stream, nullptr, nullptr);
+        switch (pa().stream_get_state(m_stream)) {
         case PA_STREAM_READY:
             // Disconnecting drops what the server holds of it: the sound stops at once.
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_disconnect(m_stream);
-            pa_stream_unref(m_stream);
+            pa().stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa().stream_disconnect(m_stream);
+            pa().stream_unref(m_stream);
             break;
         case PA_STREAM_CREATING:
-            pa_stream_set_state_callback(m_stream, &onAbandonedStreamState, nullptr);
+            pa().stream_set_state_callback(m_stream, &onAbandonedStreamState, nullptr);
             break;
         default:
-            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
-            pa_stream_unref(m_stream);
+            pa().stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa().stream_unref(m_stream);
             break;
         }
         m_stream = nullptr;
@@ -294,7 +404,8 @@ void PulseAudioOutput::writeSamples(std::size_t bytes)
 {
     while (bytes > 0 && m_written < m_samples.size()) {
         const std::size_t chunk = std::min(bytes, m_samples.size() - m_written);
-        if (pa_stream_write(m_stream, m_samples.data() + m_written, chunk, &keepSamples, 0, PA_SEEK_RELATIVE)
+        if (pa().stream_write(
+                m_stream, m_samples.data() + m_written, chunk, &keepSamples, 0, PA_SEEK_RELATIVE)
             < 0) {
             dropStream();
             return;
@@ -309,8 +420,8 @@ void PulseAudioOutput::writeSamples(std::size_t bytes)
         // buffer too. The stream then stays connected, idle, until the next
         // sound or a stop replaces it: while it is there, the sink keeps the
         // stream's short latency, so the next sound is heard at once.
-        if (pa_operation* drain = pa_stream_drain(m_stream, nullptr, nullptr))
-            pa_operation_unref(drain);
+        if (pa_operation* drain = pa().stream_drain(m_stream, nullptr, nullptr))
+            pa().operation_unref(drain);
         m_phase = Phase::Draining;
     }
 }
@@ -318,9 +429,13 @@ void PulseAudioOutput::writeSamples(std::size_t bytes)
 void PulseAudioOutput::onContextState(pa_context* context, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
-    switch (pa_context_get_state(context)) {
+    switch (pa().context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        output->becomeReady(true);
+        break;
     case PA_CONTEXT_FAILED:
     case PA_CONTEXT_TERMINATED:
+        output->becomeReady(false);
         // The server has gone (or never was there): the sound goes with it, and
         // the next attempt to connect is due.
         output->dropStream();
@@ -336,7 +451,7 @@ void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
     auto* output = static_cast<PulseAudioOutput*>(self);
     if (stream != output->m_stream)
         return;
-    switch (pa_stream_get_state(stream)) {
+    switch (pa().stream_get_state(stream)) {
     case PA_STREAM_READY:
         // A sound whose start took longer than the allowance has been given up.
         if (Clock::now() - output->m_requested > startAllowance)
@@ -368,9 +483,9 @@ void PulseAudioOutput::onReconnect(pa_mainloop_api* api, pa_time_event* event, c
     api->time_free(event);
     output->m_reconnect = nullptr;
     if (output->m_context != nullptr) {
-        pa_context_set_state_callback(output->m_context, nullptr, nullptr);
-        pa_context_disconnect(output->m_context);
-        pa_context_unref(output->m_context);
+        pa().context_set_state_callback(output->m_context, nullptr, nullptr);
+        pa().context_disconnect(output->m_context);
+        pa().context_unref(output->m_context);
         output->m_context = nullptr;
     }
     output->connect();

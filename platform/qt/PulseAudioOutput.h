@@ -11,6 +11,12 @@
 // again every second until a server answers on the same address, and the sounds
 // play again from then on.
 //
+// The client library is opened (PulseLibrary) and the server connected on a
+// thread of the output's own: at construction, or when the first sound is due.
+// Until the first connection has been answered, sounds wait for it as a
+// sound waits for its stream: a sound asked for then plays once the server
+// is there, unless the start allowance has passed by then.
+//
 // Nothing here belongs to the toolkit, so the output stays usable to the very
 // end of the process, even while the exit handlers of a process ended by
 // exit() run after the toolkit has torn itself down.
@@ -19,7 +25,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
+#include <thread>
 
 struct pa_context;
 struct pa_stream;
@@ -42,8 +51,18 @@ public:
     // How long after a lost connection (or a failed attempt) the next attempt is made.
     static constexpr std::chrono::milliseconds reconnectInterval { 1000 };
 
-    // Starts the client thread and the first attempt to connect; returns at once.
-    PulseAudioOutput();
+    // When the client library is opened and the server first connected.
+    enum class Start {
+        // At construction.
+        Now,
+        // When the first sound is played, so that a program that plays none
+        // never loads the library.
+        AtFirstSound,
+    };
+
+    // Starts opening the library and connecting, or leaves it for the first
+    // sound; returns at once.
+    explicit PulseAudioOutput(Start start = Start::Now);
     ~PulseAudioOutput() override;
     PulseAudioOutput(const PulseAudioOutput&) = delete;
     PulseAudioOutput& operator=(const PulseAudioOutput&) = delete;
@@ -63,11 +82,34 @@ public:
 
     // Whether the connection to a sound server is up.
     bool isConnected() const;
+    // Whether the library has been asked for: at construction with Start::Now,
+    // else from the first sound on.
+    bool isStarted() const;
 
 private:
     // Starting: the stream is asked for; Playing: the server took it and asks
     // for samples; Draining: every sample has gone to the server.
     enum class Phase { Silent, Starting, Playing, Draining };
+
+    // Until the first answer of a server: the start-up thread's state, and the
+    // sound waiting for the connection.
+    enum class Readiness { NotStarted, Starting, Ready, Unavailable };
+    struct WaitingSound {
+        std::span<const std::uint8_t> image;
+        std::uint16_t flags = 0;
+        Clock::time_point requested;
+    };
+
+    // Runs on the start-up thread: opens the library, starts its thread and
+    // the first attempt to connect.
+    void startUp();
+    // With m_readinessMutex held.
+    void startUpLocked();
+    bool waitingSoundPlaying() const;
+    // Called by the first answer of a server (connected or failed), with the
+    // client thread's lock held: from then on the connection's state is the
+    // client library's; a waiting sound starts if it still may.
+    void becomeReady(bool connected);
 
     // Everything below runs with the client thread's lock held.
     void connect();
@@ -77,6 +119,8 @@ private:
     void scheduleReconnect();
     void dropStream();
     bool playingLocked() const;
+    // Returns once a synchronous play's sound has ended (see play).
+    void waitIfSynchronous(std::uint16_t flags, std::chrono::microseconds length) const;
     void writeSamples(std::size_t bytes);
 
     static void onContextState(pa_context* context, void* self);
@@ -85,6 +129,14 @@ private:
     static void onReconnect(
         pa_mainloop_api* api, pa_time_event* event, const struct timeval* when, void* self);
 
+    // Guards m_readiness and m_waiting; taken before the client thread's lock,
+    // never while it is held by the same thread but in becomeReady.
+    mutable std::mutex m_readinessMutex;
+    Readiness m_readiness = Readiness::NotStarted;
+    std::optional<WaitingSound> m_waiting;
+    std::thread m_startUp;
+
+    // Set by the start-up thread before m_readiness becomes Ready.
     pa_threaded_mainloop* m_mainloop = nullptr;
     // Null only between a lost connection and the next attempt.
     pa_context* m_context = nullptr;

@@ -46,7 +46,9 @@ void startPlatformModule(Platform& platform, const char* programName)
         applicationObject().handleException(sender, error);
     });
     installDialogFactory(&platform.dialogs);
-    platform.audio = std::make_unique<PulseAudioOutput>();
+    // The sound server's library is opened, and the server connected, when the
+    // first sound is due: a game played without sound never pays for either.
+    platform.audio = std::make_unique<PulseAudioOutput>(PulseAudioOutput::Start::AtFirstSound);
     installAudioOutput(platform.audio.get());
 }
 

@@ -19,6 +19,10 @@ constexpr const wchar_t* panelClass = L"KelvaroPanel";
 constexpr const wchar_t* tileClass = L"KelvaroTile";
 constexpr const wchar_t* wordClass = L"KelvaroWord";
 constexpr const wchar_t* sceneClass = L"KelvaroScene";
+constexpr const wchar_t* alertClass = L"KelvaroAlert";
+// Where the alert's window stands: a pixel of background at the top right,
+// right of the tiles and above the Exit button.
+constexpr WindowLayout::Rect alertPlace { WindowLayout::clientWidth - 1, 0, 1, 1 };
 constexpr const wchar_t* caption = L"Kelvaro";
 constexpr UINT_PTR timerId = 1;
 // Posted to a tile: a screen reader pressed it.
@@ -150,6 +154,7 @@ Win32MainWindow::Win32MainWindow(HINSTANCE instance)
     registerClass(instance, tileClass, tileProc, nullptr, CS_DBLCLKS);
     registerClass(instance, wordClass, wordProc, nullptr);
     registerClass(instance, sceneClass, sceneProc, nullptr);
+    registerClass(instance, alertClass, alertProc, nullptr);
     m_windowFont = makeFont(L"Arial", WindowLayout::windowFontPixels);
     m_tileFont = makeFont(L"Arial", WindowLayout::tileFontPixels);
     m_wordFont = makeFont(L"Comic Sans MS", WindowLayout::wordFontPixels);
@@ -215,7 +220,8 @@ void Win32MainWindow::create(WindowEvents& events)
         tile(n).handle = child(tileClass, letter, 0, m_window, WindowLayout::tile(n), n);
         tileWindows.at(static_cast<std::size_t>(n - WindowLayout::firstTile)) = tile(n).handle;
     }
-    m_accessibility.attach(tileWindows, m_wordLabel, m_sceneImage);
+    m_alert = child(alertClass, L"", 0, m_window, alertPlace, 0);
+    m_accessibility.attach(tileWindows, m_wordLabel, m_sceneImage, m_alert);
     m_exit = child(L"BUTTON", L"&Exit", WS_TABSTOP | BS_DEFPUSHBUTTON, m_window, WindowLayout::btnExit,
         KELVARO_ID_BTNEXIT);
     ::SendMessageW(m_exit, WM_SETFONT, reinterpret_cast<WPARAM>(m_windowFont), FALSE);
@@ -403,6 +409,14 @@ LRESULT CALLBACK Win32MainWindow::sceneProc(HWND window, UINT message, WPARAM wP
     }
     if (self != nullptr && message == WM_GETOBJECT)
         return self->m_accessibility.sceneObject(wParam, lParam);
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Win32MainWindow::alertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32MainWindow* self = windowOf(window);
+    if (self != nullptr && message == WM_GETOBJECT)
+        return self->m_accessibility.alertObject(wParam, lParam);
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -604,6 +618,11 @@ void Win32MainWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
 void Win32MainWindow::sceneDescribed(const std::string& text)
 {
     m_accessibility.sceneDescribed(text);
+}
+
+void Win32MainWindow::announce(const std::string& text)
+{
+    m_accessibility.sentenceSpoken(text);
 }
 
 void Win32MainWindow::closeWindow()

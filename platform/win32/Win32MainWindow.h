@@ -43,6 +43,7 @@ public:
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
     void sceneDescribed(const std::string& text) override;
+    void announce(const std::string& text) override;
     void closeWindow() override;
 
     // What the window shows, read back by its accessibility and the tests.
@@ -71,6 +72,7 @@ private:
     static LRESULT CALLBACK tileProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK wordProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK sceneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK alertProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMain(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleTile(int n, UINT message, WPARAM wParam, LPARAM lParam);
     void paintPanel(HWND panel);
@@ -91,6 +93,9 @@ private:
     HWND m_panel = nullptr;
     HWND m_wordLabel = nullptr;
     HWND m_sceneImage = nullptr;
+    // The game's sentences as an alert for screen readers (a pixel of the
+    // window's background, beside the tiles, never painted otherwise).
+    HWND m_alert = nullptr;
     HWND m_exit = nullptr;
     HMENU m_menu = nullptr;
     HACCEL m_accelerators = nullptr;

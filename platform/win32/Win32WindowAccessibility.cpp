@@ -33,8 +33,9 @@ Win32WindowAccessibility::~Win32WindowAccessibility()
     disconnect();
 }
 
-void Win32WindowAccessibility::attach(const TileWindows& tiles, HWND word, HWND scene)
+void Win32WindowAccessibility::attach(const TileWindows& tiles, HWND word, HWND scene, HWND alert)
 {
+    m_alert.window = alert;
     for (std::size_t i = 0; i < tiles.size(); ++i)
         m_tiles.at(i).window = tiles.at(i);
     m_word.window = word;
@@ -72,6 +73,11 @@ LRESULT Win32WindowAccessibility::sceneObject(WPARAM wParam, LPARAM lParam)
     return answer(m_scene, wParam, lParam, [this] { return sceneFacts(); });
 }
 
+LRESULT Win32WindowAccessibility::alertObject(WPARAM wParam, LPARAM lParam)
+{
+    return answer(m_alert, wParam, lParam, [this] { return alertFacts(); });
+}
+
 Win32AccessibleObject::Facts Win32WindowAccessibility::tileFacts(int n)
 {
     Win32AccessibleObject::Facts facts;
@@ -101,6 +107,15 @@ Win32AccessibleObject::Facts Win32WindowAccessibility::sceneFacts()
     facts.extraStates = STATE_SYSTEM_READONLY;
     facts.name = [] { return utf8ToWide(sceneName); };
     facts.description = [this] { return utf8ToWide(m_sceneDescription); };
+    return facts;
+}
+
+Win32AccessibleObject::Facts Win32WindowAccessibility::alertFacts()
+{
+    Win32AccessibleObject::Facts facts;
+    facts.role = ROLE_SYSTEM_ALERT;
+    facts.extraStates = STATE_SYSTEM_READONLY;
+    facts.name = [this] { return utf8ToWide(m_sentence); };
     return facts;
 }
 
@@ -145,6 +160,14 @@ void Win32WindowAccessibility::sceneDescribed(const std::string& text)
     m_changed = true;
 }
 
+void Win32WindowAccessibility::sentenceSpoken(const std::string& text)
+{
+    if (text.empty())
+        return;
+    m_pendingSentence += (m_pendingSentence.empty() ? "" : " ") + text;
+    m_changed = true;
+}
+
 void Win32WindowAccessibility::announceChanges()
 {
     if (!m_changed || !m_connected)
@@ -163,6 +186,12 @@ void Win32WindowAccessibility::announceChanges()
     if (now.scene != m_said.scene)
         announce(EVENT_OBJECT_DESCRIPTIONCHANGE, m_scene.window);
     m_said = now;
+    // Last, what all of it means, for readers that heard none of the above.
+    if (!m_pendingSentence.empty()) {
+        m_sentence = std::move(m_pendingSentence);
+        m_pendingSentence.clear();
+        announce(EVENT_SYSTEM_ALERT, m_alert.window);
+    }
 }
 
 void Win32WindowAccessibility::disconnect()
@@ -179,6 +208,7 @@ void Win32WindowAccessibility::disconnect()
         cutOff(part);
     cutOff(m_word);
     cutOff(m_scene);
+    cutOff(m_alert);
 }
 
 } // namespace kelvaro

@@ -9,6 +9,13 @@
 // the system's name, description and state events once the event that made
 // them is done: a right guess turns its tile red and then green, and a reader
 // should hear only "in the word".
+//
+// Readers commonly drop the changes of an object that has not the focus, and
+// here only the Exit button ever has it. So the sentences the game speaks
+// after a guess and at a game's start (and at the turns of its end) are also
+// an alert: a small window of its own whose object has the alert role and the
+// sentence as its name, announced with the system's alert event, which a
+// reader speaks wherever the focus is.
 
 #include "game/SceneConstants.h"
 #include "platform/win32/Win32AccessibleObject.h"
@@ -32,13 +39,14 @@ public:
     using TileWindows = std::array<HWND, scene::tileCount>;
     // The parts' windows, once they all exist; what they say from then on is
     // measured against what they say now.
-    void attach(const TileWindows& tiles, HWND word, HWND scene);
+    void attach(const TileWindows& tiles, HWND word, HWND scene, HWND alert);
 
     // Answers WM_GETOBJECT sent to a part's window: its object for
     // OBJID_CLIENT, 0 (as the system's default) for every other object.
     LRESULT tileObject(int n, WPARAM wParam, LPARAM lParam);
     LRESULT wordObject(WPARAM wParam, LPARAM lParam);
     LRESULT sceneObject(WPARAM wParam, LPARAM lParam);
+    LRESULT alertObject(WPARAM wParam, LPARAM lParam);
 
     // A tile was enabled, disabled or given a caption colour.
     void tileChanged();
@@ -46,6 +54,9 @@ public:
     void wordChanged();
     // The game describes the scene anew.
     void sceneDescribed(const std::string& text);
+    // The game speaks a sentence (UTF-8); the sentences of one event are
+    // announced together, once it is done.
+    void sentenceSpoken(const std::string& text);
 
     // Announces what has changed since the last time; called once an event
     // handler is done.
@@ -73,6 +84,7 @@ private:
     Win32AccessibleObject::Facts tileFacts(int n);
     Win32AccessibleObject::Facts wordFacts();
     Win32AccessibleObject::Facts sceneFacts();
+    Win32AccessibleObject::Facts alertFacts();
     std::wstring tileDescription(int n) const;
     std::wstring wordName() const;
     Said said() const;
@@ -81,7 +93,12 @@ private:
     std::array<Part, scene::tileCount> m_tiles {};
     Part m_word;
     Part m_scene;
+    Part m_alert;
     std::string m_sceneDescription;
+    // The sentences last announced, which the alert reads, and those spoken
+    // since, still to be announced.
+    std::string m_sentence;
+    std::string m_pendingSentence;
     Said m_said;
     // The label holds its design-time caption, read as it stands, until the
     // first game gives it a pattern; until then no tile can be guessed.

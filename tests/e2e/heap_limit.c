@@ -18,6 +18,16 @@
 // unhindered, so that where the failure lands depends on the program's own
 // order of work alone and not on the threads' timing.
 //
+// KELVARO_HEAP_FULL_ON_SIGNAL=1: the count of K starts instead when the
+// program receives SIGUSR2, and it is the program's main thread (the
+// user-interface thread) that the limit then refuses: a test arms it during
+// play, just before a guess, say.
+//
+// KELVARO_HEAP_COUNT_FILE=PATH: on SIGUSR1 the number of allocations the
+// refused thread has asked for since the limit was armed is written to PATH,
+// so that a test can learn how many allocation points a stretch of the
+// program's work has (run it once with a limit it never reaches).
+//
 // Every block is counted by its usable size, which stays the block's own from
 // its allocation to its release. The count is signed: the dynamic loader's
 // few blocks from before this library took over are freed uncounted.
@@ -28,11 +38,13 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdatomic.h>
 #include <stdbool.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 // glibc's own entry points: calling them avoids looking the real allocator up
 // with dlsym, which itself allocates.
@@ -48,6 +60,8 @@ static atomic_long allowance;
 // The ceiling once the heap is full; 0 until then.
 static atomic_llong ceiling;
 static pthread_t refusedThread;
+// Allocations the refused thread asked for since the limit was armed.
+static atomic_long requests;
 
 // Counts a block that has been allocated; gives it back and fails when the
 // heap is full and the block would pass the ceiling.
@@ -59,6 +73,7 @@ static void* admit(void* block)
     const long long now = atomic_fetch_add(&live, size) + size;
     if (!atomic_load(&armed) || !pthread_equal(pthread_self(), refusedThread))
         return block;
+    atomic_fetch_add(&requests, 1);
     long long top = atomic_load(&ceiling);
     if (top == 0) {
         if (atomic_fetch_sub(&allowance, 1) > 0)
@@ -132,20 +147,40 @@ int posix_memalign(void** result, size_t alignment, size_t size)
     return 0;
 }
 
-static void arm(void)
+static pthread_t mainThread;
+
+static void armFor(pthread_t thread)
 {
     const char* text = getenv("KELVARO_HEAP_FULL_AFTER");
     if (text == NULL || text[0] == '\0' || atomic_load(&armed))
         return;
     atomic_store(&allowance, strtol(text, NULL, 10));
-    refusedThread = pthread_self();
+    refusedThread = thread;
     atomic_store(&armed, true);
+}
+
+static void arm(void)
+{
+    armFor(pthread_self());
+}
+
+// SIGUSR2 may reach any of the program's threads; the limit is for the main one.
+static void armOnSignal(int signal)
+{
+    (void)signal;
+    armFor(mainThread);
 }
 
 static bool armsOnOpen(void)
 {
     const char* name = getenv("KELVARO_HEAP_FULL_ON_OPEN");
     return name != NULL && name[0] != '\0';
+}
+
+static bool armsOnSignal(void)
+{
+    const char* text = getenv("KELVARO_HEAP_FULL_ON_SIGNAL");
+    return text != NULL && text[0] != '\0';
 }
 
 // The real functions behind the triggers, looked up once as the library is
@@ -164,18 +199,47 @@ static void lookUp(void* function, const char* symbol)
     memcpy(function, &found, sizeof found);
 }
 
+// Writes the count of requests to the file KELVARO_HEAP_COUNT_FILE names,
+// with nothing but calls that are safe in a signal handler.
+static void writeCount(int signal)
+{
+    (void)signal;
+    const char* path = getenv("KELVARO_HEAP_COUNT_FILE");
+    if (path == NULL)
+        return;
+    char digits[32];
+    int at = (int)sizeof digits;
+    long n = atomic_load(&requests);
+    digits[--at] = '\n';
+    do {
+        digits[--at] = (char)('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    const int fd = realOpen(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0)
+        return;
+    if (write(fd, digits + at, sizeof digits - (size_t)at) < 0) { }
+    close(fd);
+}
+
 __attribute__((constructor)) static void lookUpRealFunctions(void)
 {
     lookUp(&realMainWindow, "_ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE");
     lookUp(&realOpen, "open");
     lookUp(&realOpen64, "open64");
+    if (getenv("KELVARO_HEAP_COUNT_FILE") != NULL)
+        signal(SIGUSR1, writeCount);
+    // The library is loaded, and its constructor run, on the main thread.
+    mainThread = pthread_self();
+    if (armsOnSignal())
+        signal(SIGUSR2, armOnSignal);
 }
 
 // The window's trigger: QMainWindow's constructor (the base-object one, which a
 // derived window's constructor calls).
 void _ZN11QMainWindowC2EP7QWidget6QFlagsIN2Qt10WindowTypeEE(void* self, void* parent, int flags)
 {
-    if (!armsOnOpen())
+    if (!armsOnOpen() && !armsOnSignal())
         arm();
     realMainWindow(self, parent, flags);
 }

@@ -16,6 +16,9 @@ import time
 PROGRAM = os.environ.get("KELVARO_PROGRAM", "")
 SOURCE_DIR = os.environ.get("KELVARO_SOURCE_DIR", "")
 BUILD_DIR = os.environ.get("KELVARO_BUILD_DIR", "")
+# A window manager to run on the private display (a program on PATH), or none:
+# focus, stacking and a window's life differ with one.
+WINDOW_MANAGER = os.environ.get("KELVARO_E2E_WINDOW_MANAGER", "")
 
 CLIENT_WIDTH = 612
 CLIENT_HEIGHT = 394
@@ -113,7 +116,25 @@ class Session(contextlib.ExitStack):
                        check=True)
         self.env["DISPLAY"] = self.display
         self.env["XAUTHORITY"] = auth
+        if WINDOW_MANAGER:
+            self.start_window_manager(WINDOW_MANAGER)
         return self.display
+
+    def start_window_manager(self, program):
+        """Starts the window manager on the private display and waits until
+        it manages the screen (it names itself on the root window)."""
+        if shutil.which(program, path=self.env["PATH"]) is None:
+            raise Failure(f"the window manager {program} is not installed (tools/install-deps.sh installs it)")
+        log = open(self.path("window-manager.log"), "w")
+        manager = self.spawn([program], stdout=log, stderr=log)
+
+        def managing():
+            if manager.poll() is not None:
+                raise Failure(f"the window manager {program} ended; see " + self.path("window-manager.log"))
+            result = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                    capture_output=True, text=True)
+            return result.returncode == 0 and "window id" in result.stdout
+        wait_until(managing, 20, f"the window manager {program} to manage the screen")
 
     # The sound server ---------------------------------------------------
     def start_pulse(self):
@@ -186,20 +207,24 @@ class Session(contextlib.ExitStack):
         return [w for w in out.split()]
 
     def geometry(self, window, must_exist=True):
-        """The window's position and size; None for a window that has gone
-        already when must_exist is False (toolkits map and drop short-lived
-        windows while a program starts)."""
-        result = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                                env=self.env, capture_output=True, text=True)
+        """The window's position on the screen and its size; None for a window
+        that has gone already when must_exist is False (toolkits map and drop
+        short-lived windows while a program starts). Read with xwininfo, whose
+        absolute position is right also inside a window manager's frame."""
+        result = subprocess.run(["xwininfo", "-id", window], env=self.env, capture_output=True, text=True)
         if result.returncode != 0:
             if not must_exist:
                 return None
-            raise Failure(f"xdotool getwindowgeometry --shell {window} failed: {result.stderr.strip()}")
+            raise Failure(f"xwininfo -id {window} failed: {result.stderr.strip()}")
         values = {}
         for line in result.stdout.splitlines():
-            key, _, value = line.partition("=")
-            values[key] = int(value)
-        return values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]
+            key, _, value = line.strip().partition(":")
+            values[key] = value.strip()
+        try:
+            return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                    int(values["Width"]), int(values["Height"]))
+        except (KeyError, ValueError):
+            raise Failure(f"xwininfo -id {window} said {result.stdout!r}")
 
     def screenshot(self, path=None):
         path = path or self.path("screen.png")

@@ -1,102 +1,118 @@
-"""Running out of memory while the main window is built: the error leaves the
-main block outside any event handler, and the program shows the platform's
-"Application Error" box naming the exception's class, the module, the code
-address and the message, then ends with exit code 1. Running out of memory in
-an event handler (while the word list is read, as the window is first
-activated): the error report's box says "Out of memory." and the program goes
-on.
+"""Running out of memory anywhere ends the program with exit code 1, after the
+error report's "Out of memory." box or, where no box can be built, with a line
+on standard error; never with a hang or a crash.
 
 The memory really runs out: the heap limit (heap_limit.c, loaded with
-LD_PRELOAD) makes the heap full at the moment the main window's construction
-begins, so that the allocator refuses the window's first allocation and every
-one after it that would grow the heap. What the box needs beyond that must come
-from memory the program freed or held back. Nothing in the program knows of
-the limit.
+LD_PRELOAD) makes the heap full at a chosen allocation and keeps it full until
+the program frees memory, and an address-space limit (ulimit -v) leaves the
+program too little room to start. Nothing in the program knows of either.
 
-The failure lands on the window's first allocation and not later: the later
-ones fall inside the toolkit's own widget constructors, which are not built to
-let an exception pass and leave the toolkit's list of widgets holding a
-half-built one, which no program can report past."""
+Covered here: the heap full at the main window's first allocation and as the
+word list is opened; the address-space limits from 100,000 to 250,000 KB,
+under which the toolkit could not start its threads and waited for them for
+ever; and a walk over every allocation from the moment the heap limit is armed
+during play to the end of a guess, each its own run. The walk over every
+allocation of the start-up and of Help Topics (some 20,000 each) takes longer
+than the test suite may: `make test-oom-walk` runs it."""
 
 import os
-import re
 import subprocess
 import time
 
-from kelvaro_e2e import BLACK, GREEN, Failure, Game, check, run, wait_until
-
-HEAP_LIMIT_LIBRARY = os.environ.get("KELVARO_HEAP_LIMIT_LIBRARY", "")
-REPORT = re.compile(r"Exception (\S+) in module kelvaro at [0-9A-F]{8}\.\n(.+)", re.S)
+from kelvaro_e2e import BLACK, RED, Failure, Game, Session, check, run
+from out_of_memory import HEAP_LIMIT_LIBRARY, STDERR_LINE, allocations_of, outcome, start_limited, walk
 
 
-def start_short_of_memory(session, program, log_name, **limit):
-    """Starts the program with the heap limit; returns the Game."""
-    env = dict(session.env, LD_PRELOAD=HEAP_LIMIT_LIBRARY, KELVARO_HEAP_FULL_AFTER="0", **limit)
-    log = open(session.path(log_name), "wb")
-    process = session.spawn([program], env=env, cwd=os.path.dirname(program), stdout=log, stderr=log)
-    return Game(session, process)
+def window_first_allocation(session):
+    program = session.stage_program(folder="window")
+    game = start_limited(session, program, "window.log", 0)
+    check(outcome(session, game, "window.log") == "box", "no box for memory gone as the window is built")
 
 
-def wait_for_box(session, game, caption, log_name):
-    def box_or_end():
-        if not game.alive():
-            raise Failure(f"the program ended with {game.process.returncode} and showed no box:\n"
-                          + session.log(log_name))
-        return (session.windows_named(caption) or [None])[0]
-    return wait_until(box_or_end, 30, f"the {caption} box", interval=0.2)
+def word_list(session):
+    program = session.stage_program(folder="word-list", words=["dragons", "zebra"])
+    game = start_limited(session, program, "word-list.log", 0, KELVARO_HEAP_FULL_ON_OPEN="wlist.txt")
+    check(outcome(session, game, "word-list.log") == "box", "no box for memory gone as the word list is read")
 
 
-def main_block(session):
-    program = session.stage_program(folder="main-block")
-    game = start_short_of_memory(session, program, "main-block.log")
-    process = game.process
-    box = wait_for_box(session, game, "Application Error", "main-block.log")
-    check(not session.windows_named("Kelvaro"), "the main window is shown beside the box")
-    time.sleep(0.3)
-    text = game.box_text(box).replace("\r\n", "\n")
-    report = REPORT.fullmatch(text)
-    check(report is not None, f"the box does not read as the report: {text!r}")
-    check(report.group(1) in ("std::bad_alloc", "EOutOfMemory"), f"the box names the class {report.group(1)!r}")
-    check(report.group(2) == "Out of memory.", f"the box gives the message {report.group(2)!r}")
-    check(game.alive(), "the program ended while its box was read:\n" + session.log("main-block.log"))
-    session.xdotool("key", "Return")
-    try:
-        code = process.wait(15)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end once the box was answered")
-    check(code == 1, f"the program ended with {code}, not 1:\n" + session.log("main-block.log"))
+def address_space_limits(session):
+    """Under each limit the program either runs (and ends with Exit) or ends
+    with exit code 1 and its line; it never waits for a thread that could not
+    start, and never dies of a signal."""
+    program = session.stage_program(folder="ulimit")
+    seen = {}
+    for kilobytes in range(100000, 250001, 10000):
+        log_name = f"ulimit-{kilobytes}.log"
+        log = open(session.path(log_name), "wb")
+        process = session.spawn(["sh", "-c", f'ulimit -v {kilobytes} && exec "$0"', program],
+                                cwd=os.path.dirname(program), stdout=log, stderr=log)
+        game = Game(session, process)
+        boxed = False
+        deadline = time.monotonic() + 30
+        while process.poll() is None and time.monotonic() < deadline:
+            window = [w for w in session.windows_named("Kelvaro") if session.geometry(w, must_exist=False)]
+            box = [w for caption in ("Error", "Application Error") for w in session.windows_named(caption)]
+            if box:
+                boxed = True
+                time.sleep(0.2)
+                session.xdotool("key", "Return", check_rc=False)
+            elif window:
+                game.window = window[0]
+                game.wait_for_tile("A", BLACK, timeout=30)
+                game.key("e")
+            time.sleep(0.1)
+        if process.poll() is None:
+            process.kill()
+            raise Failure(f"ulimit -v {kilobytes}: the program hangs:\n" + session.log(log_name))
+        code = process.returncode
+        text = session.log(log_name)
+        check(code in (0, 1), f"ulimit -v {kilobytes}: the program ended with {code}:\n{text}")
+        check(code == 0 or boxed or STDERR_LINE in text,
+              f"ulimit -v {kilobytes}: exit code 1 without a box or a line:\n{text}")
+        seen[kilobytes] = f"{code}{' after the box' if boxed else ''}"
+    print("address-space limits (KB: exit code):", seen)
+    check(any(code.startswith("1") for code in seen.values()),
+          "no limit was tight enough to run the program out of memory")
 
 
-def event_handler(session):
-    # The heap fills as the word list is opened, and the first allocation that
-    # reads it fails: little is freed when the handler gives up, so the box
-    # must be built from the memory the program held back.
-    program = session.stage_program(folder="event-handler", words=["dragons", "zebra"])
-    game = start_short_of_memory(session, program, "event-handler.log", KELVARO_HEAP_FULL_ON_OPEN="wlist.txt")
-    box = wait_for_box(session, game, "Error", "event-handler.log")
-    time.sleep(0.3)
-    text = game.box_text(box).replace("\r\n", "\n")
-    check(text == "Out of memory.", f"the error report says {text!r}")
-    session.xdotool("key", "Return")
-    wait_until(lambda: not session.windows_named("Error") or not game.alive(), 10, "the error report to close")
-    check(game.alive(), "the program ended once the error report was closed:\n" + session.log("event-handler.log"))
-    game.wait_for_window()
-    # The start-up stopped at the word list: no game runs, and the window
-    # still answers the player (E, its Exit button, ends the program with 0).
-    screen = session.screenshot()
-    check(game.tile_colour_count(screen, "A", GREEN) > 10 and game.tile_colour_count(screen, "A", BLACK) == 0,
-          "a game started although the word list could not be read")
-    check(game.alive(), "the program ended after the error report:\n" + session.log("event-handler.log"))
-    game.key("e")
-    code = game.wait_for_exit(15)
-    check(code == 0, f"E ended the program with {code}:\n" + session.log("event-handler.log"))
+def guess(game):
+    game.click_tile("Q")
+    game.wait_for_tile("Q", RED)
+
+
+def walk_a_guess(session, extra_sessions):
+    program = session.stage_program(folder="guess", words=["zebra"])
+    count = allocations_of(session, program, guess)
+    print(f"a guess, from the arming of the heap limit on: {count} allocations")
+
+    def run_one(s, k):
+        game = start_limited(s, program, "walk.log", k, KELVARO_HEAP_FULL_ON_SIGNAL="1")
+        game.wait_for_window()
+        game.wait_for_tile("A", BLACK, timeout=30)
+        game.process.send_signal(10 + 2)  # SIGUSR2
+        time.sleep(0.05)
+        try:
+            game.click_tile("Q")
+        except Failure:
+            pass  # The program may have ended already: its outcome says how.
+        return outcome(s, game, "walk.log", read_text=False)
+
+    started = time.monotonic()
+    tally = walk([session] + extra_sessions, count, run_one)
+    print(f"walked {count} allocation points of a guess in {time.monotonic() - started:.0f} s: {dict(tally)}")
 
 
 def body(session):
     check(os.path.isfile(HEAP_LIMIT_LIBRARY), f"the heap limit {HEAP_LIMIT_LIBRARY!r} has not been built")
     session.start_x()
-    main_block(session)
-    event_handler(session)
+    window_first_allocation(session)
+    word_list(session)
+    address_space_limits(session)
+    # Two more X servers, each with its own sessions' folder, share the walk.
+    with Session("out_of_memory_2") as second, Session("out_of_memory_3") as third:
+        second.start_x()
+        third.start_x()
+        walk_a_guess(session, [second, third])
 
 
 if __name__ == "__main__":

@@ -23,6 +23,9 @@ from package_support import (APP_ID, FILES, LINK, PROGRAM, SYSTEM_WORD_LIST, WOR
 # fontconfig maps onto the first two packages' fonts, and the proportional
 # face fontconfig gives the toolkit's own text ("Sans Serif").
 FONT_PACKAGES = {"fonts-liberation2", "fonts-comic-neue", "fonts-dejavu-core"}
+# The libraries the program opens when it needs them rather than linking them
+# (the sound server's client library, at the first sound).
+OPENED_SONAMES = ("libpulse.so.0",)
 # The domains that RFC 2606 and RFC 6761 reserve for examples: nothing is served there.
 RESERVED_DOMAIN = re.compile(r"(^|[.@/])(example\.(org|com|net)|[a-z0-9-]+\.(example|invalid|test|localhost))\b", re.I)
 # The one address the metadata may name: the copyright file's format, which is served.
@@ -111,6 +114,11 @@ def linked_packages(program):
     dynamic = sh("readelf", "-d", program)
     sonames = re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", dynamic)
     check(sonames, "the program links no shared library")
+    return packages_of(sonames)
+
+
+def packages_of(sonames):
+    """The packages that hold the shared libraries of these sonames."""
     cache = sh("ldconfig", "-p")
     packages = set()
     for soname in sonames:
@@ -127,7 +135,11 @@ def linked_packages(program):
 def check_control(deb, root):
     depends = sh("dpkg-deb", "--field", deb, "Depends").strip()
     names = {re.match(r"\s*([a-z0-9.+-]+)", item).group(1) for item in depends.split(",")}
-    expected = linked_packages(os.path.join(root, "usr", PROGRAM)) | FONT_PACKAGES
+    program = os.path.join(root, "usr", PROGRAM)
+    linked = sh("readelf", "-d", program)
+    for soname in OPENED_SONAMES:
+        check(f"[{soname}]" not in linked, f"the program links {soname}, which it should open at its first use")
+    expected = linked_packages(program) | packages_of(OPENED_SONAMES) | FONT_PACKAGES
     check(names == expected, f"the package depends on {sorted(names)}, the program needs {sorted(expected)}")
     size = int(sh("dpkg-deb", "--field", deb, "Installed-Size"))
     measured = dpkg_installed_size(root)
@@ -158,8 +170,8 @@ def check_debug_symbols(root):
                           errors="replace")
     check("kelvaro.debug" in link.stdout, f"the packaged program names no kelvaro.debug:\n{link.stdout}{link.stderr}")
     # In a position-independent program the image offset of an instruction
-    # is its address in the file's own numbering, which addr2line reads. The
-    # report's figure is a return address; one byte back is the call itself.
+    # is its address in the file's own numbering, which addr2line reads; a
+    # place 16 bytes into a routine stands for a figure inside it.
     symbol = "_ZN7kelvaro17formatCodeAddressB5cxx11Em"
     found = re.search(rf"^([0-9a-f]+) [Tt] {symbol}$", sh("nm", symbols), re.M)
     check(found, f"kelvaro.debug has no symbol {symbol}")

@@ -11,8 +11,9 @@
 //                       window) and its parts, or {"found": false}
 //   boxpress CAPTION NAME
 //                       does the default action of that window's part named NAME
-//   heard               the name, description and state changes announced
-//                       since the last "heard", each read as it arrived
+//   heard               the name, description and state changes and the
+//                       alerts announced since the last "heard", each read
+//                       as it arrived, with whether its window had the focus
 //   clipboard           the text on the system's clipboard, as a program
 //                       that pastes reads it: {"text": ...} or {"text": null}
 //   quit
@@ -254,6 +255,7 @@ void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG 
     const char* kind = event == EVENT_OBJECT_NAMECHANGE ? "name"
         : event == EVENT_OBJECT_DESCRIPTIONCHANGE       ? "description"
         : event == EVENT_OBJECT_STATECHANGE             ? "state"
+        : event == EVENT_SYSTEM_ALERT                   ? "alert"
                                                         : nullptr;
     if (objectId != OBJID_CLIENT || kind == nullptr)
         return;
@@ -263,8 +265,14 @@ void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG 
         place = heard.size();
         heard.emplace_back();
     }
-    std::string entry
-        = std::string("{\"event\": \"") + kind + "\", \"class\": " + quoted(utf8(classOf(window)));
+    // Whether the object's window had the focus of its thread: a reader that
+    // follows the focus drops the other changes and keeps only alerts.
+    GUITHREADINFO focus {};
+    focus.cbSize = sizeof focus;
+    const bool focused = ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &focus) != 0
+        && focus.hwndFocus == window;
+    std::string entry = std::string("{\"event\": \"") + kind + "\", \"focused\": "
+        + (focused ? "true" : "false") + ", \"class\": " + quoted(utf8(classOf(window)));
     IAccessible* object = nullptr;
     VARIANT child;
     ::VariantInit(&child);
@@ -287,14 +295,18 @@ void listen(std::promise<bool>& started)
     ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE,
         nullptr, hear, 0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    const HWINEVENTHOOK alerts = ::SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_SYSTEM_ALERT, nullptr, hear, 0,
+        0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
     MSG message;
     // The thread's queue exists from here on, so that the quit can be posted to it.
     ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    started.set_value(hook != nullptr);
-    while (hook != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0)
+    started.set_value(hook != nullptr && alerts != nullptr);
+    while (hook != nullptr && alerts != nullptr && ::GetMessageW(&message, nullptr, 0, 0) > 0)
         ::DispatchMessageW(&message);
     if (hook != nullptr)
         ::UnhookWinEvent(hook);
+    if (alerts != nullptr)
+        ::UnhookWinEvent(alerts);
     ::CoUninitialize();
 }
 

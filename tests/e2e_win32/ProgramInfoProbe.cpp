@@ -6,12 +6,9 @@
 //   program_info_probe manifest FILE  the application manifest the loader
 //                                     reads from the file (its resource 1 of
 //                                     type RT_MANIFEST), as it stands
-//   program_info_probe dpi TITLE      the DPI awareness of the top-level
-//                                     window titled TITLE: 0 unaware, 1 aware
-//                                     of the system's DPI, 2 of each monitor's
 //
 // Built for the tests only, never installed. Exit status 0 when it answered,
-// 1 when the file or the window has nothing to tell, 2 on a wrong command line.
+// 1 when the file has nothing to tell, 2 on a wrong command line.
 #include <windows.h>
 
 #include <cstdio>
@@ -114,29 +111,6 @@ int showManifest(const wchar_t* file)
     return status;
 }
 
-int showDpiAwareness(const wchar_t* title)
-{
-    const HWND window = ::FindWindowW(nullptr, title);
-    if (window == nullptr) {
-        std::fprintf(stderr, "no window of that title\n");
-        return 1;
-    }
-    // Windows 10's calls, looked up so that the probe starts on any system.
-    using WindowContext = DPI_AWARENESS_CONTEXT(WINAPI*)(HWND);
-    using ContextAwareness = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
-    const HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-    const auto windowContext = reinterpret_cast<WindowContext>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
-    const auto contextAwareness = reinterpret_cast<ContextAwareness>(
-        reinterpret_cast<void*>(::GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
-    if (windowContext == nullptr || contextAwareness == nullptr) {
-        std::fprintf(stderr, "this system cannot tell a window's DPI awareness\n");
-        return 1;
-    }
-    std::printf("%d\n", static_cast<int>(contextAwareness(windowContext(window))));
-    return 0;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -145,8 +119,6 @@ int wmain(int argc, wchar_t** argv)
         return showVersion(argv[2]);
     if (argc == 3 && std::wcscmp(argv[1], L"manifest") == 0)
         return showManifest(argv[2]);
-    if (argc == 3 && std::wcscmp(argv[1], L"dpi") == 0)
-        return showDpiAwareness(argv[2]);
-    std::fprintf(stderr, "usage: program_info_probe version FILE | manifest FILE | dpi TITLE\n");
+    std::fprintf(stderr, "usage: program_info_probe version FILE | manifest FILE\n");
     return 2;
 }

@@ -26,6 +26,17 @@ def stage(session, folder, words):
     return os.path.join(target, "kelvaro.exe")
 
 
+def shared_prefix(session):
+    """A fresh Wine prefix for the programs of one test that must meet (the
+    program and a probe that asks the system about it share its wineserver);
+    it is ended after everything that runs in it."""
+    prefix = session.path("wineprefix")
+    os.makedirs(prefix)
+    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
+    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    return prefix
+
+
 def start(session, folder, words):
     # Started from the session's folder, not the program's: the word file is
     # found only if the program makes its own folder current.

@@ -19,7 +19,7 @@ import urllib.parse
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import BLACK, RED, SOURCE_DIR, Failure, check, run, wait_until  # noqa: E402
-from test_win32_games import stage  # noqa: E402
+from test_win32_games import shared_prefix, stage  # noqa: E402
 from test_win32_screen_reader import Reader  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
@@ -106,10 +106,7 @@ def press_exit(game):
 
 def body(session):
     session.start_x()
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
     log = install_browser(session, prefix)
 
     game = start_in(session, prefix, stage(session, "game", ["zebra"]))

@@ -21,7 +21,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import Failure, check, run, wait_until  # noqa: E402
-from test_win32_games import stage  # noqa: E402
+from test_win32_games import shared_prefix, stage  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
 PROBE = os.environ.get("KELVARO_A11Y_PROBE", "")
@@ -31,6 +31,7 @@ WORD = "zebra"
 WRONG = "CDFGHIJKLM"
 
 # The system's numbers for roles, states and answers.
+ROLE_ALERT = 0x08
 ROLE_CLIENT = 0x0A
 ROLE_DIALOG = 0x12
 ROLE_GRAPHIC = 0x28
@@ -118,6 +119,28 @@ class Reader:
         return [h[key] for h in self.heard
                 if h["event"] == event and h.get("role") == role and (name is None or h["name"] == name)]
 
+    def spoken(self):
+        """What a reader that drops the changes of objects without the focus
+        speaks: the alerts, and the changes of the focused object."""
+        self.listen()
+        out = []
+        for h in self.heard:
+            if h["event"] == "alert":
+                check(h.get("role") == ROLE_ALERT, f"an alert of role {h.get('role')}: {h}")
+                out.append(h["name"])
+            elif h.get("focused"):
+                out.append(h["name"] if h["event"] == "name" else h["description"])
+        return out
+
+    def wait_spoken(self, sentence, timeout=10):
+        """Waits until the sentence was spoken, alone or with the others of
+        its event (the completing guess and the rat are one event)."""
+        def heard():
+            return any(said == sentence or said.startswith(sentence + " ") or said.endswith(" " + sentence)
+                       for said in self.spoken())
+        wait_until(heard, timeout,
+                   f"a reader following the focus to hear {sentence!r} (it heard {self.spoken()})")
+
     def wait_heard(self, event, role, text, timeout=10):
         wait_until(lambda: text in self.said(event, role), timeout,
                    f"the announcement {text!r} of a {event} change")
@@ -135,6 +158,19 @@ def spelt(letters):
     return f"Magic Word, {len(letters)} letters: " + ", ".join(letters)
 
 
+def wrong_count(wrong):
+    """The scene's description before the end: the count and the letters."""
+    return f"{len(wrong)} of 10 wrong letters" + (": " + ", ".join(sorted(wrong)) if wrong else "")
+
+
+def guess_sentence(letter, in_word, uncovered, wrong):
+    return (f"{letter} is {'in' if in_word else 'not in'} the word. {spelt(uncovered)}. "
+            f"{len(wrong)} of 10 wrong letters.")
+
+
+NEW_GAME = f"New game. The Magic Word has {len(WORD)} letters."
+
+
 def close_box(session, reader, caption, button):
     """Presses the box's button through the probe; where Wine's proxy refuses
     the action, Enter answers the box, whose button has the focus."""
@@ -146,9 +182,15 @@ def close_box(session, reader, caption, button):
     wait_until(lambda: reader.gone(caption), 10, f"the box {caption!r} to close")
 
 
-def expect_new_game(reader):
+def expect_new_game(reader, first=False):
     reader.wait_word(spelt(["blank"] * len(WORD)))
     reader.wait_scene("0 of 10 wrong letters", timeout=10)
+    if first:
+        # Announced before the probe listened: the alert still says it.
+        alert = reader.one(ROLE_ALERT)
+        check(alert["name"] == NEW_GAME, f"the alert says {alert['name']!r}")
+    else:
+        reader.wait_spoken(NEW_GAME)
     for letter in "AQZ":
         reader.wait_tile(letter, "not tried")
 
@@ -173,8 +215,9 @@ def win(session, reader):
     reader.heard.clear()
     reader.press("Q")
     reader.wait_tile("Q", "not in the word")
-    reader.wait_scene("1 of 10 wrong letters", timeout=10)
+    reader.wait_scene(wrong_count("Q"), timeout=10)
     uncovered = ["blank"] * len(WORD)
+    reader.wait_spoken(guess_sentence("Q", False, uncovered, "Q"))
     for letter in WORD:
         reader.press(letter.upper())
         for place, c in enumerate(WORD):
@@ -183,8 +226,11 @@ def win(session, reader):
         reader.wait_word(spelt(uncovered))
         reader.wait_heard("name", ROLE_STATICTEXT, spelt(uncovered))
         reader.wait_tile(letter.upper(), "in the word")
+        # Heard though the focus stays on Exit, before the next guess.
+        reader.wait_spoken(guess_sentence(letter.upper(), True, uncovered, "Q"))
     reader.wait_scene("The dragon has turned into a rat", timeout=10)
     reader.wait_heard("description", ROLE_GRAPHIC, "The dragon has turned into a rat")
+    reader.wait_spoken("The dragon has turned into a rat.")
     # A right guess turns its tile red before green; a reader hears only the
     # outcome, once for each tile.
     for letter in "QZEBRA":
@@ -213,15 +259,23 @@ def lose(session, reader):
     for count, letter in enumerate(WRONG, start=1):
         reader.press(letter)
         reader.wait_tile(letter, "not in the word")
-        reader.wait_heard("description", ROLE_GRAPHIC, f"{count} of 10 wrong letters")
+        reader.wait_heard("description", ROLE_GRAPHIC, wrong_count(WRONG[:count]))
+        reader.wait_spoken(guess_sentence(letter, False, ["blank"] * len(WORD), WRONG[:count]))
     check(reader.word() == spelt(["blank"] * len(WORD)), f"the word reads {reader.word()!r}")
     # The cage takes 99 ticks to rise clear, the wand burns 20 ticks later and
     # the message comes 60 ticks after the escape.
     reader.wait_heard("description", ROLE_GRAPHIC, "The dragon has escaped", timeout=30)
     reader.wait_heard("description", ROLE_GRAPHIC, "The wand has burnt away", timeout=10)
+    reader.wait_spoken("The wand has burnt away.")
+    # Each turn is spoken once, in order, and nothing else at the ticks: the
+    # ten guesses, the escape, the wand.
+    spoken = reader.spoken()
+    check(spoken.count("The dragon has escaped.") == 1 and spoken.count("The wand has burnt away.") == 1,
+          f"a reader following the focus heard {spoken}")
+    check(len(spoken) == len(WRONG) + 2, f"a reader following the focus heard {len(spoken)} sentences: {spoken}")
     # Each change was announced once, not at every tick.
     said = reader.said("description", ROLE_GRAPHIC)
-    expected = [f"{count} of 10 wrong letters" for count in range(1, 11)]
+    expected = [wrong_count(WRONG[:count]) for count in range(1, 11)]
     expected += ["The dragon has escaped", "The wand has burnt away"]
     check(said[-len(expected):] == expected, f"the scene announced {said}")
     box = reader.box("Information", timeout=20)
@@ -260,17 +314,14 @@ def body(session):
     session.start_pulse()
     # One prefix for the program and the probe, whose wineserver must be the
     # same; it is ended after everything that runs in it.
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
 
     game = session.start_game(stage(session, "game", [WORD]), wrap=["bash", WINE_RUN],
                               env_extra={"KELVARO_WINEPREFIX": prefix})
     reader = Reader(session, prefix)
     wait_until(lambda: len(reader.find(ROLE_PUSHBUTTON)) == 26, 60, "the tiles")
     expect_parts(reader)
-    expect_new_game(reader)
+    expect_new_game(reader, first=True)
 
     started = time.monotonic()
     win(session, reader)

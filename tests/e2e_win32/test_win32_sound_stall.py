@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from kelvaro_e2e import GREEN, RED, Failure, check, run, tile_rect, wait_until  # noqa: E402
+from kelvaro_e2e import GREEN, RED, WINDOW_MANAGER, Failure, check, run, tile_rect, wait_until  # noqa: E402
 from test_win32_games import start  # noqa: E402
 
 # What the player may wait for an answer, and how long we look for one
@@ -21,7 +21,7 @@ LOOK_FOR = 10.0
 # Ending the process waits on no server; but without a window manager Wine
 # itself waits 2 s for the closed window to be withdrawn, which no window
 # manager ever confirms there.
-EXIT_WITHIN = 3.0
+EXIT_WITHIN = 1.0 if WINDOW_MANAGER else 3.0
 EXIT_BUTTON = (528 + 36, 352 + 16)
 
 

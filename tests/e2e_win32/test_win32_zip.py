@@ -9,8 +9,10 @@ through the system's own calls as the shell and the loader read them; the
 build folder keeps a linker map and the unstripped program, which turn a code
 address into a function and a line; unpacked alone into a fresh folder and
 started in a fresh Wine prefix, the program opens its window titled
-"Kelvaro", which the system reports as DPI-aware per monitor, takes a guess,
-and its Exit button ends it with exit status 0."""
+"Kelvaro", takes a guess, and its Exit button ends it with exit status 0.
+(Wine reports every window as DPI-aware per monitor, manifest or not, so the
+running window's awareness tells nothing here; the manifest is checked as
+the loader reads it.)"""
 
 import glob
 import os
@@ -23,13 +25,12 @@ import zipfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, RED, SOURCE_DIR, check, run, wait_until  # noqa: E402
+from test_win32_games import shared_prefix  # noqa: E402
 from test_win32_imports import OBJDUMP, import_problem  # noqa: E402
 
 WINE_RUN = os.environ.get("KELVARO_WINE_RUN", "")
 BUILT_PROGRAM = os.environ.get("KELVARO_PROGRAM", "")
 PROBE = os.environ.get("KELVARO_PROGRAM_INFO_PROBE", "")
-# GetAwarenessFromDpiAwarenessContext's answer for a window aware of each monitor's DPI.
-DPI_AWARENESS_PER_MONITOR_AWARE = "2"
 FILES = ("kelvaro.exe", "Kelvaro.HLP", "README.txt", "LICENSE.txt", "LICENSE-winpthreads.txt")
 # The manifest's identifiers of Windows 7, 8, 8.1 and 10 (11 shares 10's).
 SUPPORTED_OS = {"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
@@ -202,10 +203,7 @@ def body(session):
     session.start_x()
     # A fresh prefix, shared by the program and the probe that asks the
     # system about it; it is ended after everything that runs in it.
-    prefix = session.path("wineprefix")
-    os.makedirs(prefix)
-    session.callback(subprocess.run, ["wineserver", "-w"], env=dict(session.env, WINEPREFIX=prefix))
-    session.callback(subprocess.run, ["wineserver", "-k"], env=dict(session.env, WINEPREFIX=prefix))
+    prefix = shared_prefix(session)
     probe = SystemProbe(session, prefix)
     check_version_information(probe, program, version)
     check_manifest(probe, program)
@@ -214,9 +212,6 @@ def body(session):
     game = session.start_game(program, wrap=["bash", WINE_RUN], env_extra={"KELVARO_WINEPREFIX": prefix})
     title = session.xdotool("getwindowname", game.window).strip()
     check(title == "Kelvaro", f"the window is titled {title!r}")
-    awareness = probe.ask("dpi", "Kelvaro").strip()
-    check(awareness == DPI_AWARENESS_PER_MONITOR_AWARE,
-          f"the system reports the window's DPI awareness as {awareness}, not per monitor")
     game.wait_for_tile(GUESS, BLACK, timeout=60)
     # The built-in word decides which colour the guess turns its tile.
     game.click_tile(GUESS)

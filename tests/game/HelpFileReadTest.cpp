@@ -216,6 +216,17 @@ const MarkupCase markupCases[] = {
     { "twoHundredPicturesAreTaken", repeated("<img src=\"a.png\">", 200) + repeated("</img>", 300), "" },
     { "moreAreRefused", repeated("<IMG src=\"a.png\"/>", 201), "it shows more than 200 pictures" },
     { "aDoctypeAndALoneLessThanAreNoElements", "<!DOCTYPE html>" + repeated("a < b <3 <", 100), "" },
+    // A quote that follows no '=' opens no value, as the toolkit reads a tag:
+    // nothing behind it is hidden from the check.
+    { "aQuoteInsideAnUnquotedValueHidesNoTables",
+        "<p title=a\">" + repeated("<table><tr><td>", 20) + "<p title=b\">", tablesTooDeep },
+    { "aQuotedWordInPlaceOfAnAttributeEndsAtItsQuote", "<b \"x\" >" + repeated("<table><tr><td>", 4),
+        tablesTooDeep },
+    { "aQuoteThatStartsAWordAndNeverEndsHidesTheRest", "<b \">" + repeated("<table><tr><td>", 40), "" },
+    { "aQuoteInAnEndTagHidesNoTables", "</p \">" + repeated("<table><tr><td>", 4) + "</p \">",
+        tablesTooDeep },
+    { "aQuoteAfterEqualsAndBlanksStillOpensAValue",
+        repeated("<a title = '>' href= \"#x\">", 20) + repeated("<b>", 13), tooDeep },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, HelpMarkup, testing::ValuesIn(markupCases),

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -259,3 +260,48 @@ TEST_F(SimProgram, RunningOutOfMemoryEndsWithAMessageAndStatusOneNeverAnAbort)
 }
 
 } // namespace
+
+namespace {
+
+// The peak resident memory, in KB, of one run of kelvaro-sim over the script.
+long peakKilobytesOfRun(const std::filesystem::path& dir, const std::filesystem::path& script)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int in = ::open(script.c_str(), O_RDONLY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0)
+            ::_exit(126);
+        ::execl(KELVARO_SIM, KELVARO_SIM, "--seed", "1", "--dir", dir.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
+        || WEXITSTATUS(status) != 0)
+        return -1;
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+TEST_F(SimProgram, MemoryStaysFlatInTheNumberOfGames)
+{
+    // A word of a million letters: every lost game's message holds it whole,
+    // so a run that kept its history would grow by a megabyte a game.
+    write("wlist.txt", std::string(1000000, 'q') + "\n");
+    auto script = [&](int games) {
+        std::string text = "start\n";
+        for (int g = 0; g < games; ++g)
+            text += "letter A\nletter B\nletter C\nletter D\nletter E\nletter F\nletter G\nletter H\n"
+                    "letter I\nletter J\ntick 400\n";
+        const auto file = m_dir / ("games-" + std::to_string(games) + ".txt");
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    };
+    const long few = peakKilobytesOfRun(m_dir, script(3));
+    const long many = peakKilobytesOfRun(m_dir, script(60));
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    EXPECT_LT(many - few, 16 * 1024) << "3 games: " << few << " KB, 60 games: " << many << " KB";
+}

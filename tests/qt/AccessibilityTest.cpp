@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleTextInterface>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -109,6 +110,8 @@ private slots:
     void pressActionClicksTheTile();
     void tileOffersNoPressWhereItTakesNoClick();
     void wordLabelSpellsThePattern();
+    void wordTextKeepsItsLengthWhileLettersAreFound();
+    void exitIsAPushButtonNamedByItsCaption();
     void sceneIsAnImageDescribedWhenTheGameSaysSo();
     void announcementIsANotificationShownToTheReader();
     void informationBoxIsAnAlertWithItsWholeText();
@@ -240,6 +243,47 @@ void AccessibilityTest::wordLabelSpellsThePattern()
         QStringLiteral("Magic Word, 7 letters: blank, a, blank, blank, e, r, blank"));
     // What the eye sees stays the pattern.
     QCOMPARE(f.child<QLabel>(QStringLiteral("lblWord"))->text(), QStringLiteral("_ a _ _ e r _ "));
+}
+
+void AccessibilityTest::wordTextKeepsItsLengthWhileLettersAreFound()
+{
+    Fixture f;
+    QAccessibleInterface* word = f.accessible(QStringLiteral("lblWord"));
+    QAccessibleTextInterface* text = word->textInterface();
+    QVERIFY(text != nullptr);
+    f.window.setWordText(U"_ _ _ ");
+    const QString blanks = QStringLiteral("Magic Word, 3 letters: blank, blank, blank");
+    QTRY_COMPARE(word->text(QAccessible::Name), blanks);
+    QCOMPARE(text->text(0, -1), blanks);
+    const int length = text->characterCount();
+    QCOMPARE(length, blanks.size());
+    f.window.setWordText(U"_ o _ ");
+    const QString found = QStringLiteral("Magic Word, 3 letters: blank, o, blank");
+    QTRY_COMPARE(word->text(QAccessible::Name), found);
+    // The same length: a range a reader took before the guess reads it whole.
+    QCOMPARE(text->characterCount(), length);
+    QCOMPARE(text->text(0, length).trimmed(), found);
+    QCOMPARE(text->text(0, length), found.leftJustified(length));
+    QCOMPARE(text->text(23, 28), QStringLiteral("blank"));
+    QCOMPARE(text->characterRect(0), word->rect());
+    QVERIFY(text->characterRect(length).isNull());
+}
+
+void AccessibilityTest::exitIsAPushButtonNamedByItsCaption()
+{
+    Fixture f;
+    QAccessibleInterface* exit = f.accessible(QStringLiteral("btnExit"));
+    QCOMPARE(exit->role(), QAccessible::Button);
+    QCOMPARE(exit->text(QAccessible::Name), QStringLiteral("Exit"));
+    QVERIFY(exit->state().focusable);
+    QVERIFY(exit->state().focused);
+    QAccessibleActionInterface* action = exit->actionInterface();
+    QCOMPARE(action->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+    QCOMPARE(action->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+        QStringList { QKeySequence(Qt::ALT | Qt::Key_E).toString(QKeySequence::NativeText) });
+    // Pressed, it closes the program, as a click does.
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(f.events.count(QStringLiteral("btnExitClick")), 1);
 }
 
 void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()

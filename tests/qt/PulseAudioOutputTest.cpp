@@ -300,6 +300,39 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 5000);
     }
 
+    void anOutputStartedAtItsFirstSoundPlaysThatSound()
+    {
+        PulseAudioOutput output(PulseAudioOutput::Start::AtFirstSound);
+        QTest::qWait(300);
+        QVERIFY2(!output.isStarted(), "the library was asked for before any sound");
+        QVERIFY(!output.isConnected());
+        QVERIFY(!output.isPlaying());
+        // CHAIN lasts 1.36 s: it waits for the connection, counting as playing,
+        // and is still playing once the server has taken it.
+        QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
+        QVERIFY(output.isStarted());
+        QVERIFY(output.isPlaying());
+        QVERIFY(!output.play(sound("CLICK"), PlayFlag::Async | PlayFlag::Memory | PlayFlag::NoStop));
+        QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
+        QVERIFY2(output.isPlaying(), "the sound that waited for the connection did not start");
+        QTRY_VERIFY_WITH_TIMEOUT(!output.isPlaying(), 5000);
+    }
+
+    void aSoundWaitingForTheConnectionIsStoppedAndCutOffAsAnother()
+    {
+        PulseAudioOutput output(PulseAudioOutput::Start::AtFirstSound);
+        QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
+        // A damaged image cuts the waiting sound off and plays nothing.
+        QVERIFY(!output.play({}, PlayFlag::Async | PlayFlag::Memory));
+        QVERIFY(!output.isPlaying());
+        QVERIFY(output.play(sound("CHAIN"), PlayFlag::Async | PlayFlag::Memory));
+        output.stop();
+        QVERIFY(!output.isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(output.isConnected(), connectTimeoutMs);
+        QTest::qWait(static_cast<int>(PulseAudioOutput::startAllowance.count()));
+        QVERIFY2(!output.isPlaying(), "a stopped sound started once the server answered");
+    }
+
     void theSoundBankStopsCleanlyWhenTheProcessEndsThroughExit()
     {
         for (int run = 0; run < endThroughExitRuns; ++run) {

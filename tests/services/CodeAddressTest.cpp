@@ -55,6 +55,27 @@ TEST(CallerCodeAddress, IsAnImageOffsetThatStaysTheSameForOnePlace)
     EXPECT_LT(first + base, function + 256);
 }
 
+// A second place, in a function of its own. The store before the call makes
+// its code differ from raisingPlace's, so that no optimiser folds the two into one.
+[[gnu::noinline]] std::uintptr_t otherRaisingPlace()
+{
+    volatile int before = 1;
+    before = before + 1;
+    const volatile std::uintptr_t place = callerCodeAddress();
+    return place;
+}
+
+// What every system gives, wasm in the browser or node among them: a figure
+// that is no null address, the same for one place and another for another.
+TEST(CallerCodeAddress, NamesEachPlaceByAFigureOfItsOwn)
+{
+    const std::uintptr_t first = raisingPlace();
+    EXPECT_NE(first, 0U);
+    EXPECT_EQ(raisingPlace(), first);
+    EXPECT_NE(otherRaisingPlace(), first);
+    EXPECT_NE(otherRaisingPlace(), 0U);
+}
+
 TEST(ImageOffsetOf, GivesTheAddressItselfOutsideEveryImage)
 {
     const auto* nowhere = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(0x10));

@@ -89,6 +89,98 @@ TEST(SortedTable, FindAgreesWithLowerBoundOnEverySize)
     }
 }
 
+// An integer table that notes the slot of every probe of a search.
+class ProbedTable : public TTypedTable<std::int32_t> {
+public:
+    std::int32_t Compare(const void* a, const void* b) const override
+    {
+        const auto* data = static_cast<const std::uint8_t*>(Data());
+        probes.push_back(static_cast<std::int32_t>((static_cast<const std::uint8_t*>(b) - data) / Stride()));
+        const std::int32_t x = *static_cast<const std::int32_t*>(a);
+        const std::int32_t y = *static_cast<const std::int32_t*>(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    mutable std::vector<std::int32_t> probes;
+};
+
+// The three-way binary search as the table's rules give it, step by step.
+bool referenceFind(const std::vector<std::int32_t>& v, std::int32_t key, bool unique, std::int32_t& index,
+    std::vector<std::int32_t>& probes)
+{
+    const auto count = static_cast<std::int32_t>(v.size());
+    auto compare = [&](std::int32_t slot) {
+        probes.push_back(slot);
+        return key < v[slot] ? -1 : key > v[slot] ? 1 : 0;
+    };
+    index = count;
+    if (count == 0) {
+        index = 0;
+        return false;
+    }
+    std::int32_t l = 0;
+    std::int32_t r = count;
+    std::int32_t m = 0;
+    while (l <= r) {
+        m = (l + r) / 2;
+        index = m;
+        const std::int32_t c = compare(m);
+        if (c == 0) {
+            if (!unique)
+                while (index > 0 && compare(index - 1) == 0)
+                    --index;
+            return true;
+        }
+        if (c < 0) {
+            if (m == 0) {
+                index = 0;
+                return false;
+            }
+            r = m - 1;
+        } else {
+            l = m + 1;
+            if (l > r || m == count - 1) {
+                index = m + 1;
+                return false;
+            }
+        }
+    }
+    index = m;
+    return false;
+}
+
+TEST(SortedTable, FindProbesTheSlotsOfTheThreeWaySearch)
+{
+    std::mt19937 generator(1234);
+    for (const bool unique : { false, true }) {
+        for (std::int32_t size = 0; size <= 70; ++size) {
+            std::vector<std::int32_t> values;
+            for (std::int32_t i = 0; i < size; ++i)
+                values.push_back(static_cast<std::int32_t>(generator() % 40) * 2);
+            std::sort(values.begin(), values.end());
+            if (unique)
+                values.erase(std::unique(values.begin(), values.end()), values.end());
+            ProbedTable table;
+            for (const std::int32_t v : values)
+                table.push_back(v);
+            table.SetSorted(true);
+            table.SetUnique(unique);
+            // Every stored value, every value between two, and beyond both ends.
+            for (std::int32_t key = -3; key <= 82; ++key) {
+                std::int32_t expectedIndex = 0;
+                std::vector<std::int32_t> expectedProbes;
+                const bool expectedFound = referenceFind(values, key, unique, expectedIndex, expectedProbes);
+                table.probes.clear();
+                std::int32_t index = -7;
+                const bool found = table.Find(&key, index);
+                ASSERT_EQ(found, expectedFound) << "size " << size << " key " << key << " unique " << unique;
+                ASSERT_EQ(index, expectedIndex) << "size " << size << " key " << key << " unique " << unique;
+                ASSERT_EQ(table.probes, expectedProbes)
+                    << "size " << size << " key " << key << " unique " << unique;
+            }
+        }
+    }
+}
+
 TEST(SortedTable, ANewItemGoesBeforeTheItemsThatCompareEqual)
 {
     KeyedTable table;

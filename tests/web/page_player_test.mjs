@@ -7,6 +7,7 @@
 // other, since a browser throttles the timers of its pages in the background.
 //
 // usage: node page_player_test.mjs SITE_DIR
+import crypto from "node:crypto";
 import fs from "node:fs";
 import path from "node:path";
 import {
@@ -39,6 +40,13 @@ async function openPage(siteCase, query = "", setUp = async () => {}) {
   page.game = await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   return page;
 }
+
+// The icon a box shows (drawn before its text), by the name of its kind, or null.
+const boxIcon = (page, id) =>
+  page.$eval(`#${id}`, (box) => {
+    const image = getComputedStyle(box.querySelector(".text"), "::before").backgroundImage;
+    return image.startsWith("url(") && image.includes("svg") ? box.dataset.icon : null;
+  });
 
 // A case served to pages of the lane's browser.
 function laneCase(lane, name, answers) {
@@ -264,6 +272,7 @@ async function wordListAnswers(lane) {
     } else {
       equal([await page.$eval("#MessageBox .caption", (c) => c.textContent), await boxText(page, "MessageBox")],
         ["Error", "Cannot open file wlist.txt."], `a word list answered ${name} is a file that cannot be read, reported`);
+      equal(await boxIcon(page, "MessageBox"), "error", `in a box with the error icon (${name})`);
       equal(await wordText(page), "Kelvaro", `and with it no game starts (${name})`);
     }
     if (late) check(seconds >= 9.5 && seconds <= 13, `the word list's time limit is 10 s (${name}: ${seconds.toFixed(1)} s)`);
@@ -316,6 +325,8 @@ async function startFailures(lane) {
 async function exit(lane) {
   const page = await openPage(laneCase(lane, "exit", { wordList: zebra }));
   for (const letter of "CDFGH") await clickLetter(page, letter);
+  equal(await page.$eval("#btnExit", (b) => [getComputedStyle(b).fontWeight, getComputedStyle(b).fontSize]), ["700", "13px"],
+    "the Exit caption is bold 13 px, the window's font");
   await page.click("#btnExit");
   const state = () => page.evaluate(() => ({ presented: kelvaroPage.presented, timer: kelvaroPage.timerOn, playing: kelvaroPage.audio.playing() }));
   const atExit = await state();
@@ -333,10 +344,70 @@ async function exit(lane) {
   await done(page, "exit");
 }
 
+// The site's files: a favicon from the game's icon, a manifest whose icons
+// are there, names that carry their content's hash, and the licence notices
+// linked from About.
+async function siteFiles(lane) {
+  const siteCase = laneCase(lane, "files", { wordList: zebra });
+  const missing = [];
+  const page = await openPage(siteCase, "", (p) => p.on("response", (r) => r.status() === 404 && missing.push(r.url())));
+  const links = await page.evaluate(() => Object.fromEntries(["icon", "manifest", "license"].map((rel) => [rel, document.querySelector(`link[rel="${rel}"]`).getAttribute("href")])));
+  const icon = decodePng(fs.readFileSync(path.join(siteDir, links.icon)));
+  equal([icon.width, icon.height], [32, 32], "the favicon is the game's 32 px icon");
+  const manifest = JSON.parse(fs.readFileSync(path.join(siteDir, links.manifest), "utf8"));
+  equal([manifest.name, manifest.display, manifest.icons.map((i) => i.sizes)], ["Kelvaro", "standalone", ["192x192", "512x512"]],
+    "the manifest names the game, opens it standalone and has its icons");
+  check(manifest.icons.every((i) => fs.existsSync(path.join(siteDir, i.src))), "every icon the manifest names is in the site");
+  const unhashed = new Set(["index.html", "sw.js", "Kelvaro.HLP", "wlist.txt"]);
+  const wrong = fs.readdirSync(siteDir).filter((name) => {
+    if (unhashed.has(name)) return false;
+    const hash = crypto.createHash("sha256").update(fs.readFileSync(path.join(siteDir, name))).digest("hex");
+    const parts = name.split(".");
+    return parts.length < 3 || !hash.startsWith(parts[1]) || parts[1].length < 8;
+  });
+  equal(wrong, [], "every other file's name carries the start of its content's SHA-256");
+  await page.click("#HelpMenu");
+  await page.click("#About");
+  equal(await boxIcon(page, "InformationBox"), "information", "About shows the information icon");
+  const link = await page.$eval("#InformationBox .licences", (line) => (line.hidden ? null : line.querySelector("a").href));
+  check(link !== null && link.endsWith(links.license), "About links to the licence notices");
+  const notices = await page.evaluate((url) => fetch(url).then((r) => r.text()), link);
+  check(/MIT License/.test(notices) && /musl/.test(notices) && /LLVM Exceptions/.test(notices) && /Emscripten/.test(notices),
+    "which hold the game's MIT licence and the notices of Emscripten, musl and the LLVM libraries");
+  await closeBox(page);
+  equal(missing, [], "loading the page asks for nothing that is not there");
+  await done(page, "siteFiles");
+}
+
+// Once loaded, the game starts and plays with the server gone.
+async function offline(lane) {
+  const siteCase = laneCase(lane, "offline", { wordList: zebra });
+  const page = await openPage(siteCase, "?timer=manual");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 100, timeout: 10000 });
+  siteCase.offline = true;
+  await page.reload();
+  equal(await page.evaluate(() => window.kelvaroReady.then((p) => p !== null)), true, "offline, the page starts the game again");
+  equal(await wordText(page), "_ _ _ _ _ ", "with the word list it was last given");
+  for (const letter of "ZEBRA") await clickLetter(page, letter);
+  await tickUntilBox(page, 200);
+  equal((await boxText(page, "InformationBox")).split("\n")[0], "    Congratulations!", "and a game is won offline");
+  await closeBox(page);
+  await page.keyboard.press("F1");
+  await page.waitForFunction(() => {
+    const frame = document.querySelector("#HelpWindow iframe");
+    return frame && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+  },
+    { polling: 100, timeout: 5000 }).catch(() => {});
+  equal(await page.$eval("#HelpWindow", (h) => h.open && h.querySelector("iframe") !== null && h.querySelector("iframe").contentDocument.getElementById("context-1") !== null),
+    true, "the help file opens offline");
+  await done(page, "offline");
+}
+
 const lanes = [
   [tickRate],
   [noBurstAfterHidden, winMessageTime, exit, focus, startFailures],
-  [ticksBehindAbout, phone, exactPixels],
+  [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
 ];
 const browsers = [];

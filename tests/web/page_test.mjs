@@ -86,7 +86,8 @@ const foreign = [];
 async function openPage(query) {
   const page = await browser.newPage();
   page.on("request", (request) => {
-    if (!request.url().startsWith(origin + "/")) foreign.push(request.url());
+    // A data: URL (the boxes' icons) is no request: its bytes are in the page.
+    if (!request.url().startsWith(origin + "/") && !request.url().startsWith("data:")) foreign.push(request.url());
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);
@@ -258,7 +259,7 @@ try {
     await page.keyboard.press("F1");
     await page.waitForFunction(() => {
       const frame = document.querySelector("#HelpWindow iframe");
-      return document.querySelector("#HelpWindow").open && frame.contentDocument && frame.contentDocument.getElementById("context-1");
+      return document.querySelector("#HelpWindow").open && frame && frame.contentDocument && frame.contentDocument.getElementById("context-1");
     });
     check(true, "F1 opens the help file in its window");
     await page.click("#HelpWindow button");
@@ -312,7 +313,8 @@ try {
   }
 
   equal(foreign, [], "no request leaves the page's own origin");
-  const allowed = new Set(["index.html", "kelvaro.css", "kelvaro.js", "kelvaro-page.js", "kelvaro.wasm", "wlist.txt", "Kelvaro.HLP", "favicon.ico"]);
+  // The site's own files, whatever their hashed names, and the page's word list.
+  const allowed = new Set([...fs.readdirSync(siteDir), "wlist.txt"]);
   equal(served.filter((name) => !allowed.has(name)), [], "only the page's own files are asked for");
 } finally {
   await browser.close();

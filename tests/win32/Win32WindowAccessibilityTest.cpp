@@ -132,6 +132,23 @@ void CALLBACK hear(HWINEVENTHOOK, DWORD event, HWND window, LONG objectId, LONG,
         announcements->emplace_back(event, window);
 }
 
+// Out-of-context events come through the message loop as well, when the
+// system has passed them on: the loop runs until that many are in, and a
+// while longer for any that should not come.
+void awaitEvents(const std::vector<std::pair<DWORD, HWND>>& heard, std::size_t count)
+{
+    const DWORD started = ::GetTickCount();
+    while (heard.size() < count && ::GetTickCount() - started < 5000) {
+        runMessages();
+        ::Sleep(10);
+    }
+    const DWORD arrived = ::GetTickCount();
+    while (::GetTickCount() - arrived < 300) {
+        runMessages();
+        ::Sleep(10);
+    }
+}
+
 class WindowAccessibility : public testing::Test {
 protected:
     WindowAccessibility() { m_window.create(m_events); }
@@ -271,19 +288,7 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
         nullptr, hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
     ASSERT_NE(hook, nullptr);
     ASSERT_EQ(a.object->accDoDefaultAction(childVariant()), S_OK);
-    // Out-of-context events come through the message loop as well, when the
-    // system has passed them on: the loop runs until the two are in, and a
-    // while longer for any that should not come.
-    const DWORD started = ::GetTickCount();
-    while (heard.size() < 2 && ::GetTickCount() - started < 5000) {
-        runMessages();
-        ::Sleep(10);
-    }
-    const DWORD arrived = ::GetTickCount();
-    while (::GetTickCount() - arrived < 300) {
-        runMessages();
-        ::Sleep(10);
-    }
+    awaitEvents(heard, 2);
     ::UnhookWinEvent(hook);
     announcements = nullptr;
 
@@ -295,6 +300,40 @@ TEST_F(WindowAccessibility, EachChangeIsAnnouncedOnceWhenTheEventIsDone)
     EXPECT_EQ(heard.size(), 2U);
     EXPECT_EQ(a.description(), L"in the word");
     EXPECT_EQ(word.name(), L"Magic Word, 3 letters: a, a, blank");
+}
+
+TEST_F(WindowAccessibility, TheSentencesOfAnEventAreOneAlertWhenItIsDone)
+{
+    startGame(U"_ a _ ");
+    const Part alert = find(ROLE_SYSTEM_ALERT);
+    EXPECT_EQ(alert.name(), L"");
+    m_events.onClick = [this](int n) {
+        m_window.setTile(n, TileView { true, Colors::green, Bevel::Lowered, TileState::InWord });
+        m_window.announce("A is in the word.");
+        // Until the event is done the alert says what it said before.
+        EXPECT_EQ(find(ROLE_SYSTEM_ALERT).name(), L"");
+        m_window.announce("The dragon has turned into a rat.");
+        m_window.announce("");
+    };
+    std::vector<std::pair<DWORD, HWND>> heard;
+    announcements = &heard;
+    const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_SYSTEM_ALERT, EVENT_OBJECT_DESCRIPTIONCHANGE, nullptr,
+        hear, ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    ASSERT_NE(hook, nullptr);
+    ASSERT_EQ(tile(L'A').object->accDoDefaultAction(childVariant()), S_OK);
+    awaitEvents(heard, 2);
+    ::UnhookWinEvent(hook);
+    announcements = nullptr;
+
+    std::vector<std::pair<DWORD, HWND>> expected { { EVENT_OBJECT_DESCRIPTIONCHANGE, tile(L'A').window },
+        { EVENT_SYSTEM_ALERT, alert.window } };
+    // Only these two ranges' events count: the hook hears every event between them.
+    std::erase_if(heard, [](const auto& event) {
+        return event.first != EVENT_SYSTEM_ALERT && event.first != EVENT_OBJECT_DESCRIPTIONCHANGE;
+    });
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(alert.name(), L"A is in the word. The dragon has turned into a rat.");
+    EXPECT_EQ(alert.state() & STATE_SYSTEM_READONLY, STATE_SYSTEM_READONLY);
 }
 
 TEST_F(WindowAccessibility, ObjectsOutliveTheirWindowAndSaySo)

@@ -14,6 +14,9 @@ ProgramSim::ProgramSim(std::ostream& out)
 {
     SimDriver::Setup setup;
     setup.resources = &programModule();
+    // What `state` and the output need is the window's present state; a run
+    // of any number of games keeps no history of them.
+    setup.history = HeadlessWindow::History::Dropped;
     setup.advanceAudio
         = [this](int milliseconds) { m_audio.advance(static_cast<std::uint32_t>(milliseconds)); };
     setup.playingName = [this]() -> std::optional<std::string> {

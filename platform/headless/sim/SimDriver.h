@@ -48,6 +48,9 @@ public:
         std::function<void(int milliseconds)> advanceAudio;
         // The resource name of the sound playing, if any.
         std::function<std::optional<std::string>()> playingName;
+        // Whether the window keeps the history of its boxes, descriptions and
+        // help requests (the tests read it; kelvaro-sim needs none of it).
+        HeadlessWindow::History history = HeadlessWindow::History::Kept;
     };
 
     SimDriver(std::ostream& out, Setup setup);
@@ -95,7 +98,7 @@ private:
 
     std::ostream& m_out;
     Setup m_setup;
-    HeadlessWindow m_window;
+    HeadlessWindow m_window { m_setup.history };
     std::unique_ptr<TfMain> m_form;
     std::int64_t m_ticks = 0;
 };

@@ -7,7 +7,7 @@
 namespace kelvaro {
 
 AccessibleTile::AccessibleTile(LetterTile* tile)
-    : QAccessibleWidget(tile, QAccessible::Button)
+    : AccessibleWidget(tile, QAccessible::Button)
 {
 }
 

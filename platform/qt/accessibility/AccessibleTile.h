@@ -2,15 +2,16 @@
 
 // A letter tile as a screen reader sees it: a push button whose press action
 // does what a click does. Its name and description are the tile's accessible
-// name and description, which WindowAccessibility keeps up to date.
+// name and description, which WindowAccessibility keeps up to date; it stands
+// where it is drawn.
 
-#include <QAccessibleWidget>
+#include "platform/qt/accessibility/AccessibleWidget.h"
 
 namespace kelvaro {
 
 class LetterTile;
 
-class AccessibleTile final : public QAccessibleWidget {
+class AccessibleTile final : public AccessibleWidget {
 public:
     explicit AccessibleTile(LetterTile* tile);
 

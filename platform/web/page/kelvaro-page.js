@@ -222,8 +222,18 @@
       const box = first.open ? this.stackedInformationBox(first) : first;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
       box.dataset.holds = holds ? "true" : "false";
+      box.dataset.icon = "information";
+      this.showLicenceLink(box);
       if (holds) this.heldBoxes += 1;
       this.openModal(box);
+    }
+
+    // The About box links to the licence notices of the game and of what it is built from.
+    showLicenceLink(box) {
+      const notices = document.querySelector('link[rel="license"]');
+      const line = box.querySelector(".licences");
+      line.hidden = !(this.aboutAsked && notices);
+      if (notices) line.querySelector("a").href = notices.href;
     }
 
     stackedInformationBox(first) {
@@ -261,8 +271,10 @@
       }, { once: true });
     }
 
-    showBox(text, caption) {
+    // A message box of the system's kind, with the icon its style asks for.
+    showBox(text, caption, icon) {
       const box = $("MessageBox");
+      box.dataset.icon = icon;
       box.querySelector(".caption").textContent = caption;
       box.querySelector(".text").textContent = text.replace(/\r\n/g, "\n");
       if (!box.open) this.openModal(box);
@@ -287,6 +299,10 @@
     // runs no script and, by its content policy, loads nothing it refers to.
     showHelp(text, context) {
       const help = $("HelpWindow");
+      // The frame is made when help is first shown: a frame in the page's
+      // markup would cost the start a document and a layout of its own.
+      if (!help.querySelector("iframe"))
+        help.querySelector("#HelpFrame").replaceWith($("HelpFrame").content.cloneNode(true));
       const frame = help.querySelector("iframe");
       const anchor = "context-" + context;
       const show = () => {
@@ -327,9 +343,11 @@
     // around its content, so their places are taken from inside that border.
     placeControls() {
       const layout = (control, what) => this.game._kelvaro_control_layout(control, what);
+      // The border is read from the style, which needs no layout of the page yet.
+      const border = (element, side) => parseFloat(getComputedStyle(element)[`border${side}Width`]) || 0;
       const place = (element, control, parent) => {
-        const inset = parent ? parent.clientLeft : 0;
-        const insetTop = parent ? parent.clientTop : 0;
+        const inset = parent ? border(parent, "Left") : 0;
+        const insetTop = parent ? border(parent, "Top") : 0;
         element.style.left = layout(control, 0) - inset + "px";
         element.style.top = layout(control, 1) - insetTop + "px";
         element.style.width = layout(control, 2) + "px";
@@ -354,9 +372,10 @@
     // layout (kelvaro.css): the scene scaled to the width, the tiles in rows
     // under it, large enough for a finger.
     fitToView() {
-      const window = $("fMain");
-      const needed = this.game._kelvaro_control_layout(0, 2) + window.offsetWidth - window.clientWidth + 32;
-      const fit = () => document.body.classList.toggle("narrow", document.documentElement.clientWidth < needed);
+      const style = getComputedStyle($("fMain"));
+      const needed = this.game._kelvaro_control_layout(0, 2) + parseFloat(style.borderLeftWidth) +
+        parseFloat(style.borderRightWidth) + parseFloat(style.marginTop) * 2;
+      const fit = () => document.body.classList.toggle("narrow", innerWidth < needed);
       fit();
       addEventListener("resize", fit);
     }
@@ -421,7 +440,12 @@
       command("Sound", "_kelvaro_sound");
       command("Exit1", "_kelvaro_exit");
       command("HelpTopics", "_kelvaro_help_topics");
-      command("About", "_kelvaro_about");
+      $("About").addEventListener("click", () => {
+        closeAll();
+        this.aboutAsked = true;
+        this.command("_kelvaro_about");
+        this.aboutAsked = false;
+      });
       command("btnExit", "_kelvaro_exit");
       document.addEventListener("keydown", (event) => {
         if (this.boxOpen() || $("HelpWindow").open) return;
@@ -556,23 +580,60 @@
       throw new StartFailure("The game's loader (kelvaro.js) could not be loaded.", reloadAdvice);
   }
 
+  // The module, compiled. Its name carries its content's hash, and the page
+  // names it once, in the link that fetches it while the scripts load; a
+  // script in the page's head has started compiling it as it arrives. A
+  // server that does not send it as application/wasm gets it compiled once
+  // it is all there.
+  function compiledModule() {
+    const url = document.querySelector('link[rel="preload"][as="fetch"]').href;
+    const whole = () =>
+      fetch(url, { credentials: "same-origin" })
+        .then((response) => {
+          if (!response.ok) throw new Error(`the server answered ${response.status} for it`);
+          return response.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+    return window.kelvaroModule ? window.kelvaroModule.catch(whole) : whole();
+  }
+
   async function start() {
     checkCanStart();
     let game;
     try {
-      game = await createKelvaro();
+      let moduleFailed;
+      const failure = new Promise((resolve, reject) => (moduleFailed = reject));
+      const instantiateWasm = (imports, receive) => {
+        compiledModule()
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+          .catch(moduleFailed);
+        return {};
+      };
+      game = await Promise.race([createKelvaro({ instantiateWasm }), failure]);
     } catch (error) {
       const why = error && error.message ? error.message : String(error);
       throw new StartFailure(`The game's module (kelvaro.wasm) could not be loaded or was refused: ${why}.`,
         reloadAdvice);
     }
+    // The start's steps, marked for the benchmark (bench/web/page_bench.mjs).
+    performance.mark("kelvaro-module");
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
     window.kelvaroPage = page;
+    performance.mark("kelvaro-page");
     await loadWordFile(game);
+    performance.mark("kelvaro-word-list");
     const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
     game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
+    performance.mark("kelvaro-started");
+    keepForOffline();
     return page;
+  }
+
+  // Once the game runs, the service worker keeps its files for playing offline.
+  function keepForOffline() {
+    if (!("serviceWorker" in navigator) || !location.protocol.startsWith("http")) return;
+    navigator.serviceWorker.register("sw.js").catch((error) => console.warn(`the game cannot be kept for offline play: ${error.message}`));
   }
 
   // The window is left out and the reason shown in its place.

@@ -1,0 +1,70 @@
+// The page's service worker: it keeps the files of one build, so that the
+// game, once loaded, starts and plays without the network. The files with a
+// content hash in their names never change and are answered from the cache;
+// the page itself, the help file and the word list are asked of the server
+// first, so that a new build or a new list is seen as soon as it is there,
+// and answered from the cache while the server cannot be reached. Without a
+// kept word list the answer is "no such file", so the built-in list is played.
+"use strict";
+
+const version = "@SITE_VERSION@";
+const files = "@SITE_FILES@";
+const cacheName = "kelvaro-" + version;
+const fromServerFirst = new Set(["", "index.html", "Kelvaro.HLP", "wlist.txt"]);
+
+// The page's word list is kept too, when the server has one, so that an
+// offline game plays the list the page was last given.
+async function keepWordList(cache) {
+  try {
+    const response = await fetch("wlist.txt", { cache: "no-store", redirect: "manual" });
+    if (keepable("wlist.txt", response)) await cache.put("wlist.txt", response);
+  } catch (error) {
+    // No list to keep: offline, the built-in one is played.
+  }
+}
+
+self.addEventListener("install", (event) => {
+  event.waitUntil(
+    caches.open(cacheName)
+      .then((cache) => cache.addAll(files).then(() => keepWordList(cache)))
+      .then(() => self.skipWaiting()));
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil(
+    caches.keys()
+      .then((names) => Promise.all(names.filter((n) => n.startsWith("kelvaro-") && n !== cacheName).map((n) => caches.delete(n))))
+      .then(() => self.clients.claim()));
+});
+
+// A 200 answer that is not a web page is kept as the word list.
+const keepable = (name, response) =>
+  response.status === 200 && !response.redirected && response.type === "basic" &&
+  (name !== "wlist.txt" || !(response.headers.get("Content-Type") || "").startsWith("text/html"));
+
+async function serverFirst(request, name) {
+  const cache = await caches.open(cacheName);
+  try {
+    const response = await fetch(request);
+    if (keepable(name, response)) await cache.put(name === "" ? "./" : name, response.clone());
+    return response;
+  } catch (error) {
+    const kept = await cache.match(name === "" ? "./" : name);
+    if (kept) return kept;
+    if (name === "wlist.txt") return new Response(null, { status: 404, statusText: "Not Found" });
+    throw error;
+  }
+}
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  const scope = new URL(self.registration.scope);
+  if (request.method !== "GET" || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  const name = url.pathname.slice(scope.pathname.length);
+  if (fromServerFirst.has(name)) {
+    event.respondWith(serverFirst(request, name));
+    return;
+  }
+  event.respondWith(caches.match(name, { cacheName }).then((kept) => kept || fetch(request)));
+});
