@@ -352,7 +352,8 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
             m_liveCount += 1;
             noteHighWater(m_count);
             m_modified = true;
-            openAppendWindow();
+            if (!m_descendantClass)
+                openAppendWindow();
             return;
         }
     }
@@ -364,7 +365,7 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
     } else {
         insertCopy(index, item);
     }
-    if (index + 1 == m_count)
+    if (index + 1 == m_count && !m_descendantClass)
         openAppendWindow();
 }
 
@@ -430,6 +431,10 @@ void TBaseTable::checkClass(const std::type_info* type) const
         traits = LibraryInsert;
     m_classTraits = traits;
     m_classChecked = type;
+    // A class of none of these is a descendant's, which the table stays for
+    // the rest of its life but its destruction, when nothing appends.
+    if (traits == 0)
+        m_descendantClass = true;
 }
 
 void TBaseTable::insertCopy(std::int32_t index, const void* item)

@@ -409,6 +409,9 @@ private:
     // The dynamic class last looked up, and its ClassTrait bits.
     mutable const std::type_info* m_classChecked = nullptr;
     mutable std::uint8_t m_classTraits = 0;
+    // Set once the dynamic class has been seen to be a descendant's: the
+    // library's paths are then not looked for again.
+    mutable bool m_descendantClass = false;
 };
 
 } // namespace kelvaro

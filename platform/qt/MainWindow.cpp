@@ -34,10 +34,10 @@ const QString title = QStringLiteral("Kelvaro");
 const QString informationCaption = QStringLiteral("Information");
 
 // The help contexts of the menu entries: the help viewer opens a topic by them.
-constexpr int helpContextGame = 4000;
-constexpr int helpContextSound = 5000;
-constexpr int helpContextHelp = 1;
-constexpr int helpContextAbout = 1000;
+constexpr int helpContextGame = scene::gameMenuContext;
+constexpr int helpContextSound = scene::soundContext;
+constexpr int helpContextHelp = scene::helpMenuContext;
+constexpr int helpContextAbout = scene::aboutContext;
 
 QColor toQColor(TColor color)
 {

@@ -1,6 +1,7 @@
 #include "platform/web/WebWindow.h"
 
 #include "game/Bitmap32.h"
+#include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "services/ApplicationObject.h"
 #include "services/Exceptions.h"
@@ -62,6 +63,7 @@ void WebWindow::setTile(int n, const TileView& view)
 void WebWindow::setWordText(const std::u32string& text)
 {
     m_word = text;
+    m_patternShown = true;
     sendWord();
 }
 
@@ -96,6 +98,10 @@ void WebWindow::boxClosed()
     for (int n = WindowLayout::firstTile; n <= WindowLayout::lastTile; ++n)
         sendTile(n);
     sendWord();
+    m_accessibility.describeScene(m_sceneDescription);
+    if (!m_heldAnnouncement.empty())
+        m_accessibility.announce(m_heldAnnouncement);
+    m_heldAnnouncement.clear();
     if (m_heldScene != nullptr)
         sceneChanged(*m_heldScene, RowSpan { 0, m_heldScene->height() });
     m_heldScene = nullptr;
@@ -117,6 +123,25 @@ void WebWindow::sceneChanged(const Bitmap32& scene, RowSpan rows)
     kelvaroPagePresent(scene.data(), scene.width(), scene.height(), rows.begin, rows.end);
 }
 
+void WebWindow::sceneDescribed(const std::string& text)
+{
+    // Held while a box holds the window, as the picture is.
+    m_sceneDescription = text;
+    if (!m_boxOpen)
+        m_accessibility.describeScene(text);
+}
+
+void WebWindow::announce(const std::string& text)
+{
+    // What is said while a box holds the window (the next game's start) is
+    // said once the box has closed, when the player is back in that game.
+    if (!m_boxOpen) {
+        m_accessibility.announce(text);
+        return;
+    }
+    m_heldAnnouncement += (m_heldAnnouncement.empty() ? "" : " ") + text;
+}
+
 void WebWindow::closeWindow()
 {
     // A closed window ends the program: nothing the page sends reaches the form again.
@@ -125,19 +150,22 @@ void WebWindow::closeWindow()
     kelvaroPageClose();
 }
 
-void WebWindow::sendTile(int n) const
+void WebWindow::sendTile(int n)
 {
     if (m_boxOpen)
         return;
     const TileView& t = tile(n);
     kelvaroPageSetTile(n, t.enabled ? 1 : 0, static_cast<int>(t.color), t.bevel == Bevel::Lowered ? 1 : 0);
+    m_accessibility.describeTile(n, tileStateText(t.state));
 }
 
-void WebWindow::sendWord() const
+void WebWindow::sendWord()
 {
     if (m_boxOpen)
         return;
     kelvaroPageSetWord(u32ToUtf8(m_word).c_str());
+    if (m_patternShown)
+        m_accessibility.describeWord(spokenPattern(m_word));
 }
 
 } // namespace kelvaro

@@ -18,6 +18,7 @@
 #include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 #include "game/WindowLayout.h"
+#include "platform/web/WebAccessibility.h"
 
 #include <array>
 #include <functional>
@@ -42,6 +43,8 @@ public:
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
     void sceneChanged(const Bitmap32& scene, RowSpan rows) override;
+    void sceneDescribed(const std::string& text) override;
+    void announce(const std::string& text) override;
     void closeWindow() override;
 
     // The page closed the box: the held-back state goes to the page.
@@ -53,12 +56,18 @@ private:
     static Tiles designTimeTiles();
     TileView& tile(int n);
     const TileView& tile(int n) const;
-    void sendTile(int n) const;
-    void sendWord() const;
+    void sendTile(int n);
+    void sendWord();
 
     WindowEvents* m_events = nullptr;
     Tiles m_tiles = designTimeTiles();
     std::u32string m_word = U"Kelvaro";
+    // The label holds its design-time caption until the first game shows a pattern.
+    bool m_patternShown = false;
+    std::string m_sceneDescription;
+    // The sentences spoken while a box held the window, said when it closes.
+    std::string m_heldAnnouncement;
+    WebAccessibility m_accessibility;
     // The timer as the game last set it: whether a box holds the game.
     bool m_timer = false;
     // True from the showInformation of a box that holds the game (one opened

@@ -78,6 +78,10 @@ class Session(contextlib.ExitStack):
             # No sound server unless the test starts one.
             "PULSE_SERVER": "unix:" + self.path("no-sound-server"),
         }
+        # A sanitizer build's settings (its suppressions, say) reach the program.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         os.makedirs(self.env["HOME"])
         os.makedirs(self.env["XDG_RUNTIME_DIR"], mode=0o700)
         self.display = None

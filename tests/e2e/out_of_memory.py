@@ -10,7 +10,6 @@ line on standard error; it must never hang and never die of a signal."""
 
 import os
 import signal
-import subprocess
 import time
 
 from kelvaro_e2e import BLACK, Failure, Game, check, wait_until
@@ -48,24 +47,46 @@ def allocations_of(session, program, action):
     return counted
 
 
+def run_during_play(session, program, k, action):
+    """One run of a walk during play: the heap limit is armed once the first
+    game shows, k allocations before it is full, and then action (a function
+    of the Game) is done; returns the run's outcome."""
+    game = start_limited(session, program, "walk.log", k, KELVARO_HEAP_FULL_ON_SIGNAL="1")
+    game.wait_for_window()
+    game.wait_for_tile("A", BLACK, timeout=30)
+    game.process.send_signal(signal.SIGUSR2)
+    time.sleep(0.05)
+    try:
+        action(game)
+    except Failure:
+        pass  # The program may have ended already: its outcome says how.
+    return outcome(session, game, "walk.log", read_text=False)
+
+
 def outcome(session, game, log_name, timeout=30, read_text=True):
     """Waits for the run to end, answering the report's box; raises Failure
     unless it ends with exit code 1 after the box or the line on standard
     error. Returns "box" or "line". A walk over many runs leaves the box's
     text unread (reading it takes longer than the run)."""
     boxed = False
+    answered = 0.0
     deadline = time.monotonic() + timeout
     while game.process.poll() is None:
         if time.monotonic() > deadline:
-            raise Failure("the program neither ended nor showed a box:\n" + session.log(log_name))
-        if not boxed:
-            box = next((w for caption in BOX_CAPTIONS for w in session.windows_named(caption)), None)
-            if box is not None:
+            what = "did not end once its box was answered" if boxed else "neither ended nor showed a box"
+            raise Failure(f"the program {what}:\n" + session.log(log_name))
+        box = next((w for caption in BOX_CAPTIONS for w in session.windows_named(caption)), None)
+        if box is not None and time.monotonic() - answered > 0.5:
+            if not boxed:
                 boxed = True
+                deadline = time.monotonic() + 15
                 if read_text:
                     check_report(session, game, box, log_name)
-                session.xdotool("key", "Return", check_rc=False)
-                deadline = time.monotonic() + 15
+            # Without a window manager the keyboard may still be with the
+            # main window, shown under the box: the box is given it first.
+            session.xdotool("windowfocus", box, check_rc=False)
+            session.xdotool("key", "Return", check_rc=False)
+            answered = time.monotonic()
         time.sleep(0.02)
     code = game.process.returncode
     log = session.log(log_name)
@@ -113,6 +134,9 @@ def walk(sessions, count, run_one):
                 return
             with lock:
                 tally[result] += 1
+                done = sum(tally.values())
+                if done % 1000 == 0:
+                    print(f"  {done} of {count} runs, {dict(tally)}", flush=True)
 
     threads = [threading.Thread(target=worker, args=(s,)) for s in sessions]
     for t in threads:

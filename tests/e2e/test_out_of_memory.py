@@ -16,11 +16,11 @@ allocation of the start-up and of Help Topics (some 20,000 each) takes longer
 than the test suite may: `make test-oom-walk` runs it."""
 
 import os
-import subprocess
 import time
 
-from kelvaro_e2e import BLACK, RED, Failure, Game, Session, check, run
-from out_of_memory import HEAP_LIMIT_LIBRARY, STDERR_LINE, allocations_of, outcome, start_limited, walk
+from kelvaro_e2e import BLACK, RED, Failure, Game, Session, Skipped, check, run
+from out_of_memory import (HEAP_LIMIT_LIBRARY, STDERR_LINE, allocations_of, outcome, run_during_play, start_limited,
+                           walk)
 
 
 def window_first_allocation(session):
@@ -86,16 +86,7 @@ def walk_a_guess(session, extra_sessions):
     print(f"a guess, from the arming of the heap limit on: {count} allocations")
 
     def run_one(s, k):
-        game = start_limited(s, program, "walk.log", k, KELVARO_HEAP_FULL_ON_SIGNAL="1")
-        game.wait_for_window()
-        game.wait_for_tile("A", BLACK, timeout=30)
-        game.process.send_signal(10 + 2)  # SIGUSR2
-        time.sleep(0.05)
-        try:
-            game.click_tile("Q")
-        except Failure:
-            pass  # The program may have ended already: its outcome says how.
-        return outcome(s, game, "walk.log", read_text=False)
+        return run_during_play(s, program, k, lambda game: game.click_tile("Q"))
 
     started = time.monotonic()
     tally = walk([session] + extra_sessions, count, run_one)
@@ -103,6 +94,12 @@ def walk_a_guess(session, extra_sessions):
 
 
 def body(session):
+    if os.environ.get("KELVARO_SANITIZE"):
+        # The sanitizer owns the allocator (the program's own wrapping is left
+        # out there) and must come first among the loaded libraries, before
+        # any heap limit; it also reserves more address space than the limits
+        # here leave.
+        raise Skipped("the sanitizer build owns the allocator")
     check(os.path.isfile(HEAP_LIMIT_LIBRARY), f"the heap limit {HEAP_LIMIT_LIBRARY!r} has not been built")
     session.start_x()
     window_first_allocation(session)

@@ -15,7 +15,7 @@ import shutil
 import stat
 import subprocess
 
-from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, check, run
+from kelvaro_e2e import BLACK, BUILD_DIR, GREEN, Skipped, check, run
 from package_support import (APP_ID, FILES, LINK, PROGRAM, SYSTEM_WORD_LIST, WORD_LIST_LINK, build_deb,
                              dpkg_installed_size, sh)
 
@@ -237,6 +237,10 @@ def play_installed(session, program, cwd):
 
 
 def body(session):
+    if os.environ.get("KELVARO_SANITIZE"):
+        # What is checked here is the release package: a sanitizer build is
+        # built without the hardening it must carry.
+        raise Skipped("the sanitizer build makes no release package")
     session.start_x()
 
     # The Debian package.

@@ -15,8 +15,8 @@ import signal
 import sys
 import time
 
-from kelvaro_e2e import BLACK, Failure, Session, check, run, wait_until
-from out_of_memory import HEAP_LIMIT_LIBRARY, allocations_of, outcome, start_limited, walk
+from kelvaro_e2e import BLACK, Session, check, run, wait_until
+from out_of_memory import HEAP_LIMIT_LIBRARY, allocations_of, outcome, run_during_play, start_limited, walk
 
 
 def show_help(game):
@@ -45,18 +45,7 @@ def start_up_run(program):
 
 
 def help_run(program):
-    def run_one(session, k):
-        game = start_limited(session, program, "walk.log", k, KELVARO_HEAP_FULL_ON_SIGNAL="1")
-        game.wait_for_window()
-        game.wait_for_tile("A", BLACK, timeout=30)
-        game.process.send_signal(signal.SIGUSR2)
-        time.sleep(0.05)
-        try:
-            game.key("F1")
-        except Failure:
-            pass  # The program may have ended already: its outcome says how.
-        return outcome(session, game, "walk.log", read_text=False)
-    return run_one
+    return lambda session, k: run_during_play(session, program, k, lambda game: game.key("F1"))
 
 
 def body(session):

@@ -6,12 +6,13 @@ a second; Exit then ends the process at once, the server still held."""
 
 import os
 import signal
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
-from kelvaro_e2e import GREEN, RED, WINDOW_MANAGER, Failure, check, run, tile_rect, wait_until  # noqa: E402
+from kelvaro_e2e import GREEN, RED, WINDOW_MANAGER, Failure, Screen, check, run, tile_rect, wait_until  # noqa: E402
 from test_win32_games import start  # noqa: E402
 
 # What the player may wait for an answer, and how long we look for one
@@ -27,14 +28,17 @@ EXIT_BUTTON = (528 + 36, 352 + 16)
 
 def answer_time(game, action, letter, colour):
     """Runs the action and answers how long the tile took to show the colour:
-    the start of the first screenshot that shows it, so an upper bound."""
+    until the end of the first screen grab that shows it, so an upper bound
+    (it counts the grab itself too)."""
     started = time.monotonic()
     action()
     while True:
-        looked = time.monotonic()
-        if game.tile_colour_count(game.session.screenshot(), letter, colour) > 10:
-            return looked - started
-        if looked - started > LOOK_FOR:
+        shot = game.session.path("screen.png")
+        subprocess.run(["import", "-window", "root", shot], env=game.session.env, check=True)
+        grabbed = time.monotonic() - started
+        if game.tile_colour_count(Screen(shot), letter, colour) > 10:
+            return grabbed
+        if grabbed > LOOK_FOR:
             return None
 
 

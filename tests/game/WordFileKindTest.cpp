@@ -20,6 +20,7 @@
 #include "services/Exceptions.h"
 #include "services/OpenDenyingWrite.h"
 #include "services/OpenFile.h"
+#include "tests/game/WordFileTest.h"
 #include "tests/support/ScratchDir.h"
 
 namespace kelvaro {
@@ -29,19 +30,6 @@ std::span<const std::uint8_t> bytesOf(std::string_view text)
 {
     return { reinterpret_cast<const std::uint8_t*>(text.data()), text.size() };
 }
-
-class WordFileTest : public testing::Test {
-protected:
-    void SetUp() override { m_dir = support::makeScratchDir("kelvaro-wordkind-"); }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::filesystem::path write(std::string_view text)
-    {
-        const auto file = m_dir / "wlist.txt";
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-    std::filesystem::path m_dir;
-};
 
 // Whatever stands under the name besides a plain file or a folder is the
 // player's word list in a form that cannot be read: the start-up says so

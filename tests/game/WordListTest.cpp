@@ -9,6 +9,7 @@
 #include "game/Utf8.h"
 #include "game/WordList.h"
 #include "services/Random.h"
+#include "tests/game/WordFileTest.h"
 #include "tests/support/CountingAllocator.h"
 #include "tests/support/FileHolder.h"
 #include "tests/support/ScratchDir.h"
@@ -187,19 +188,6 @@ TEST(WordList, PickIndexIsUniformOverTheEntries)
     // The duplicated entry comes up about two times in three.
     EXPECT_NEAR(static_cast<double>(twice) / draws, 2.0 / 3.0, 0.03);
 }
-
-class WordFileTest : public testing::Test {
-protected:
-    void SetUp() override { m_dir = support::makeScratchDir("kelvaro-wordlist-"); }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-    std::filesystem::path write(std::string_view text)
-    {
-        const auto file = m_dir / "wlist.txt";
-        std::ofstream(file, std::ios::binary) << text;
-        return file;
-    }
-    std::filesystem::path m_dir;
-};
 
 TEST_F(WordFileTest, AFileReplacesTheListAsAWhole)
 {

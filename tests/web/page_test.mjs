@@ -12,6 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
+import { accessibilityChecks } from "./accessibility_checks.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -269,6 +270,9 @@ try {
     equal(await page.$eval("#fMain", (w) => w.hidden), true, "Exit closes the window");
     await page.close();
   }
+
+  // What a screen reader finds in the page, and the menus from the keyboard.
+  await accessibilityChecks({ openPage, equal, clickLetter, tickUntilBox, closeBox, setWordList: (bytes) => (wordList = bytes) });
 
   // Without a wlist.txt the built-in list is played.
   {

@@ -160,6 +160,7 @@ const files = new Map();
 const put = (name, bytes) => files.set(name, { bytes, name: hashed(name, bytes) });
 put("kelvaro.wasm", joinDataSegments(fs.readFileSync(path.join(moduleDir, "kelvaro.wasm"))));
 put("kelvaro.js", await minifiedFile(path.join(moduleDir, "kelvaro.js")));
+put("kelvaro-a11y.js", await minifiedFile(path.join(pageDir, "kelvaro-a11y.js")));
 put("kelvaro-page.js", await minifiedFile(path.join(pageDir, "kelvaro-page.js")));
 put("kelvaro.css", fs.readFileSync(path.join(pageDir, "kelvaro.css")));
 put("LICENSES.txt", Buffer.from(licenceNotices()));

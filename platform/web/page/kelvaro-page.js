@@ -430,7 +430,12 @@
           title.setAttribute("aria-expanded", open ? "true" : "false");
         });
       });
-      document.addEventListener("click", closeAll);
+      // A press outside the menus closes them. It is heard as a pointer
+      // press, not a click: a reader calls everything below a document that
+      // listens for clicks "clickable", the boxes among them.
+      document.addEventListener("pointerdown", (event) => {
+        if (!event.target.closest(".menubar")) closeAll();
+      });
       const command = (id, entry) =>
         $(id).addEventListener("click", () => {
           closeAll();
@@ -619,6 +624,7 @@
     performance.mark("kelvaro-module");
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
+    game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
     performance.mark("kelvaro-page");
     await loadWordFile(game);
