@@ -590,38 +590,31 @@ bool TBaseTable::Find(const void* item, std::int32_t& index)
     std::int32_t low = 0;
     std::int32_t high = m_count;
     std::int32_t middle = 0;
-    // All ones when the item sorted below the last probe, else zero.
-    std::int32_t below = 0;
-    const std::int32_t last = m_count - 1;
-    const auto* const data = static_cast<const std::uint8_t*>(m_data);
-    const std::int64_t stride = m_stride;
-    // The probes are those of the classic three-way search: a match ends it;
-    // below, the range closes to the left of the probe (and past the first
-    // slot the search ends there); above, it moves right of the probe (and
-    // past the last slot the search ends after it). The bounds move by masks,
-    // not branches: the order of an item against a probe is as good as
-    // random, and a mispredicted branch would cost more than the comparison.
     while (low <= high) {
         middle = low + (high - low) / 2;
-        const std::int32_t c = Compare(item, data + middle * stride);
+        index = middle;
+        const std::int32_t c = Compare(item, ItemPtr(middle));
         if (c == 0) {
-            index = middle;
             if (!m_unique)
                 while (index > 0 && Compare(item, ItemPtr(index - 1)) == 0)
                     --index;
             return true;
         }
-        below = -static_cast<std::int32_t>(c < 0);
-        // Rarely true, and so a branch that is rarely mispredicted.
-        if (static_cast<int>(middle == last) & ~below) {
-            index = m_count;
-            return false;
+        if (c < 0) {
+            if (middle == 0) {
+                index = 0;
+                return false;
+            }
+            high = middle - 1;
+        } else {
+            low = middle + 1;
+            if (low > high || middle == m_count - 1) {
+                index = middle + 1;
+                return false;
+            }
         }
-        high = (below & (middle - 1)) | (~below & high);
-        low = (below & low) | (~below & (middle + 1));
     }
-    // The item goes before the last probe when it sorted below it, else after it.
-    index = middle + 1 + below;
+    index = middle;
     return false;
 }
 

@@ -36,7 +36,7 @@ public:
     int run();
 
     void setTile(int n, const TileView& view) override;
-    void setWordText(const std::u32string& text) override;
+    void setWordText(const WordPattern& pattern) override;
     void setTimerEnabled(bool on) override;
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;

@@ -191,6 +191,21 @@ class Player:
         check(time.monotonic() - pressed <= 1.0, f"the sentence for {letter} came after more than a second")
         return self.keys - before, mark
 
+    def review_scene(self):
+        """The review to the scene, and Orca's "review current accessible"
+        (Insert+KP_5): it reads the scene's name and its description."""
+        scene = next(i for i, line in enumerate(self.lines) if line == "Dragon, cage and wizard")
+        self.go_to_line(scene)
+        mark = self.orca.mark()
+        self.keys += 1
+        self.session.xdotool("keydown", "Insert")
+        self.session.xdotool("keydown", "KP_Begin")
+        time.sleep(0.1)
+        self.session.xdotool("keyup", "KP_Begin")
+        self.session.xdotool("keyup", "Insert")
+        wait_until(lambda: len(self.orca.since(mark)) >= 2, 5, "Orca to read the scene")
+        return self.orca.since(mark)
+
     def read_word(self):
         self.go_to_line(self.word_line())
         return self.say(CURRENT_LINE)[-1].strip()
@@ -232,6 +247,10 @@ def win(player, orca):
     keys, mark = player.guess("Q", sentence("Q", False, places, 1))
     counts.append(keys)
     expect_quiet(orca, 0.5, "after a guess, while the scene moves")
+    # The letters tried that are not in the word, in one step from the scene.
+    scene = player.review_scene()
+    check(scene[-2:] == ["Dragon, cage and wizard image.", "1 of 10 wrong letters: Q."],
+          f"the scene reads {scene}")
     for n, letter in enumerate(WORD):
         for i, c in enumerate(WORD):
             if c == letter:
