@@ -20,19 +20,16 @@ Round::Round(std::u32string magicWord)
     , m_uncovered(m_magicWord.size(), hidden)
     , m_tried(0)
 {
-    for (const char32_t c : m_magicWord)
+    for (const char32_t c : m_magicWord) {
         m_letters |= letterBit(c);
+        if (lowerAsciiLetter(c) != hidden)
+            ++m_differing;
+    }
 }
 
 std::u32string Round::pattern() const
 {
-    std::u32string text;
-    text.reserve(m_uncovered.size() * 2);
-    for (const char32_t c : m_uncovered) {
-        text += c;
-        text += U' ';
-    }
-    return text;
+    return patternView().text();
 }
 
 bool Round::tried(char32_t letter) const
@@ -67,6 +64,7 @@ GuessResult Round::guess(char32_t letter)
     for (std::size_t i = 0; i < m_magicWord.size(); ++i) {
         if (m_uncovered[i] == hidden && lowerAsciiLetter(m_magicWord[i]) == lower) {
             m_uncovered[i] = lower;
+            --m_differing;
             uncovered = true;
         }
     }
@@ -76,7 +74,7 @@ GuessResult Round::guess(char32_t letter)
     }
     // A place that stays hidden still matches when the word itself holds '_'
     // there: such a word is found once its letters are.
-    return m_uncovered == lowerAsciiLetters(m_magicWord) ? GuessResult::Found : GuessResult::Right;
+    return m_differing == 0 ? GuessResult::Found : GuessResult::Right;
 }
 
 } // namespace kelvaro

@@ -4,8 +4,11 @@
 // uncovered, which letters have been tried and how many were wrong. It knows
 // nothing of a window, a sound or the scene; TfMain shows what it answers.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "game/WordPattern.h"
 
 namespace kelvaro {
 
@@ -31,6 +34,9 @@ public:
     // The word as the player sees it: for each place "_ " while hidden, or the
     // letter in lower case and a blank once uncovered.
     std::u32string pattern() const;
+    // The same pattern, not written out: valid while the round lives and is
+    // not guessed in.
+    WordPattern patternView() const { return WordPattern::ofPlaces(m_uncovered); }
     // Whether the letter (a to z, either case) was tried in this game.
     bool tried(char32_t letter) const;
     // Whether the letter (a to z, either case) stands in some place of the word.
@@ -53,6 +59,10 @@ private:
     // Bit i is set when the word holds the letter 'a' + i in either case.
     std::uint32_t m_letters = 0;
     int m_wrongCount = 0;
+    // How many places differ from the word in lower case: the places still
+    // hidden but for those where the word itself holds '_'. The word is found
+    // when none is left.
+    std::size_t m_differing = 0;
 };
 
 } // namespace kelvaro

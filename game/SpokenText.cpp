@@ -37,7 +37,7 @@ std::string tileStateText(TileState state)
     return "unavailable";
 }
 
-std::string spokenPattern(std::u32string_view pattern)
+std::string spokenPattern(const WordPattern& pattern)
 {
     const std::size_t places = (pattern.size() + charactersPerPlace - 1) / charactersPerPlace;
     if (places == 0)
@@ -50,7 +50,7 @@ std::string spokenPattern(std::u32string_view pattern)
     for (std::size_t i = 0; i < spelt; ++i) {
         if (i > 0)
             text += ", ";
-        const char32_t c = pattern[i * charactersPerPlace];
+        const char32_t c = pattern.at(i * charactersPerPlace);
         if (c == hiddenPlace)
             text += "blank";
         else
@@ -96,7 +96,7 @@ std::string sceneDescription(std::int32_t actorIndex, std::int32_t wizardIndex, 
 }
 
 std::string guessSentence(
-    char32_t letter, bool triedBefore, bool inWord, std::u32string_view pattern, int wrongCount)
+    char32_t letter, bool triedBefore, bool inWord, const WordPattern& pattern, int wrongCount)
 {
     std::string text;
     appendUtf8(text, upperAsciiLetter(letter));

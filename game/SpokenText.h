@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "game/TileView.h"
+#include "game/WordPattern.h"
 
 namespace kelvaro {
 
@@ -25,7 +26,7 @@ inline constexpr std::size_t spokenPlacesMost = 100;
 // The word pattern ("_ a _ ", two characters a place) spelt for a reader:
 // "Magic Word, 3 letters: blank, a, blank", and past spokenPlacesMost places
 // "..., blank, and 5 more letters". Only the places it spells are read.
-std::string spokenPattern(std::u32string_view pattern);
+std::string spokenPattern(const WordPattern& pattern);
 
 // "3 of 10 wrong letters". Wrong letters after the one that frees the dragon
 // still count in the rules, but the dragon is already on its way out: the
@@ -51,7 +52,7 @@ std::string sceneDescription(std::int32_t actorIndex, std::int32_t wizardIndex, 
 // pattern as spokenPattern spells it and the wrong count: "E is in the word.
 // Magic Word, 5 letters: blank, e, blank, blank, blank. 1 of 10 wrong letters."
 std::string guessSentence(
-    char32_t letter, bool triedBefore, bool inWord, std::u32string_view pattern, int wrongCount);
+    char32_t letter, bool triedBefore, bool inWord, const WordPattern& pattern, int wrongCount);
 
 // Spoken when a game starts: "New game. The Magic Word has 5 letters."
 std::string gameStartSentence(std::size_t letters);

@@ -171,7 +171,7 @@ void TfMain::StartGame()
     // The creature is drawn before the word.
     m_scene.start();
     m_round = Round(m_words.pick());
-    m_window.setWordText(m_round.pattern());
+    m_window.setWordText(m_round.patternView());
 
     PresentWorkImage();
     m_window.setTimerEnabled(true);
@@ -192,7 +192,7 @@ void TfMain::GuessLetter(int n)
     m_window.setTile(n,
         TileView { true, uncovered ? Colors::green : Colors::red, Bevel::Lowered,
             inWord ? TileState::InWord : TileState::NotInWord });
-    const std::u32string pattern = m_round.pattern();
+    const WordPattern pattern = m_round.patternView();
     std::string sentence
         = guessSentence(letter, result == GuessResult::AlreadyTried, inWord, pattern, m_round.wrongCount());
     if (result == GuessResult::AlreadyTried) {

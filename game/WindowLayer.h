@@ -7,6 +7,7 @@
 
 #include "game/RowSpan.h"
 #include "game/TileView.h"
+#include "game/WordPattern.h"
 
 #include <string>
 
@@ -24,7 +25,9 @@ public:
     virtual void setTile(int n, const TileView& view) = 0;
 
     // The word label, lblWord. One char32_t is one character (a code point).
-    virtual void setWordText(const std::u32string& text) = 0;
+    // The pattern is valid only during the call: a window keeps what it shows,
+    // which for a long word is much less than the pattern.
+    virtual void setWordText(const WordPattern& pattern) = 0;
 
     // Timer1: while on, the platform delivers WindowEvents::Timer1Timer every 100 ms.
     virtual void setTimerEnabled(bool on) = 0;

@@ -28,7 +28,8 @@ public:
     }
 
     void setTile(int n, const TileView& view) override;
-    void setWordText(const std::u32string& text) override { m_wordText = text; }
+    // Keeps the whole pattern, which kelvaro-sim prints.
+    void setWordText(const WordPattern& pattern) override { m_wordText = pattern.text(); }
     void setTimerEnabled(bool on) override { m_timer = on; }
     bool timerEnabled() const override { return m_timer; }
     bool soundChecked() const override { return m_soundChecked; }

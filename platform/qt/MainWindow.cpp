@@ -1,6 +1,7 @@
 #include "platform/qt/MainWindow.h"
 
 #include "game/SceneConstants.h"
+#include "game/SpokenText.h"
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/SceneView.h"
@@ -355,24 +356,18 @@ TColor MainWindow::tileCaptionColor(int n) const
     return fromQColor(tile(n).captionColor());
 }
 
-const std::u32string& MainWindow::wordText() const
+void MainWindow::setWordText(const WordPattern& pattern)
 {
-    return m_pattern;
-}
-
-void MainWindow::setWordText(const std::u32string& text)
-{
-    m_pattern = text;
     // Every character moves the pen on by one pixel at least, so a pattern of
     // more characters than the label is pixels wide fits at no size: it shows at
     // the smallest size, centred and clipped. The label then gets only the
     // middle it can show, starting on a place, so that a word of millions of
     // letters costs no measuring and no layout of characters nobody sees.
     const std::size_t width = static_cast<std::size_t>(std::max(m_word->contentsRect().width(), 0));
-    std::u32string_view part = m_pattern;
-    const bool fitsAtNoSize = part.size() > width;
-    if (fitsAtNoSize)
-        part = part.substr(((part.size() - width) / 2) & ~std::size_t { 1 }, width);
+    const bool fitsAtNoSize = pattern.size() > width;
+    const std::u32string part = fitsAtNoSize
+        ? pattern.slice(((pattern.size() - width) / 2) & ~std::size_t { 1 }, width)
+        : pattern.text();
     const QString shown = QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()));
     // The whole pattern must show: a pattern too wide for the label at its own
     // height is shown in a smaller font.
@@ -381,7 +376,9 @@ void MainWindow::setWordText(const std::u32string& text)
                                    : wordFontPixelsFor(font, shown, static_cast<int>(width)));
     m_word->setFont(font);
     m_word->setText(shown);
-    m_accessibility->wordChanged();
+    // What a reader hears spells only the first places, so it too costs no
+    // more than the label shows.
+    m_accessibility->wordChanged(spokenPattern(pattern));
 }
 
 void MainWindow::setTimerEnabled(bool on)

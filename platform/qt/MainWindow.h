@@ -44,7 +44,7 @@ public:
     void setHelpOpener(std::function<void(int)> opener) { m_helpOpener = std::move(opener); }
 
     void setTile(int n, const TileView& view) override;
-    void setWordText(const std::u32string& text) override;
+    void setWordText(const WordPattern& pattern) override;
     void setTimerEnabled(bool on) override;
     bool timerEnabled() const override;
     bool soundChecked() const override;
@@ -59,7 +59,6 @@ public:
     // What the window shows, read back by the tests.
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
-    const std::u32string& wordText() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -79,10 +78,6 @@ private:
     std::function<void(int)> m_helpOpener;
     SceneView* m_scene = nullptr;
     QLabel* m_word = nullptr;
-    // The whole pattern as the game last set it. The label may hold only its
-    // middle (see setWordText), so this, not the label's text, is what the
-    // window says it shows.
-    std::u32string m_pattern;
     QPushButton* m_exit = nullptr;
     std::array<LetterTile*, 26> m_tiles {};
     QTimer* m_timer = nullptr;

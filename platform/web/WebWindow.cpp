@@ -60,9 +60,9 @@ void WebWindow::setTile(int n, const TileView& view)
     sendTile(n);
 }
 
-void WebWindow::setWordText(const std::u32string& text)
+void WebWindow::setWordText(const WordPattern& pattern)
 {
-    m_word = text;
+    m_word = pattern.text();
     m_patternShown = true;
     sendWord();
 }

@@ -34,7 +34,7 @@ public:
 
     void setTile(int n, const TileView& view) override;
 
-    void setWordText(const std::u32string& text) override;
+    void setWordText(const WordPattern& pattern) override;
 
     void setTimerEnabled(bool on) override;
     bool timerEnabled() const override { return m_timer; }

@@ -566,11 +566,12 @@ const std::u32string& Win32MainWindow::wordText() const
     return m_word;
 }
 
-void Win32MainWindow::setWordText(const std::u32string& text)
+void Win32MainWindow::setWordText(const WordPattern& pattern)
 {
+    std::u32string text = pattern.text();
     if (text == m_word)
         return;
-    m_word = text;
+    m_word = std::move(text);
     ::InvalidateRect(m_wordLabel, nullptr, FALSE);
     m_accessibility.wordChanged();
 }

@@ -36,7 +36,7 @@ public:
     int run();
 
     void setTile(int n, const TileView& view) override;
-    void setWordText(const std::u32string& text) override;
+    void setWordText(const WordPattern& pattern) override;
     void setTimerEnabled(bool on) override;
     bool timerEnabled() const override;
     bool soundChecked() const override;

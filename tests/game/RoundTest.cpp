@@ -87,6 +87,48 @@ TEST(Round, KnowsWhichLettersTheWordHoldsAndWhichTriedOnesAreWrong)
     EXPECT_EQ(round.wrongCount(), 3);
 }
 
+TEST(Round, PatternViewReadsThePlacesAsThePatternIsWritten)
+{
+    Round round(U"Kelvaro");
+    round.guess(U'a');
+    round.guess(U'K');
+    const WordPattern view = round.patternView();
+    EXPECT_EQ(view.size(), 14u);
+    EXPECT_EQ(view.text(), round.pattern());
+    EXPECT_EQ(view.text(), U"k _ _ _ a _ _ ");
+    EXPECT_EQ(view.at(0), U'k');
+    EXPECT_EQ(view.at(1), U' ');
+    EXPECT_EQ(view.at(8), U'a');
+    // Slices stop at the end, wherever they start.
+    EXPECT_EQ(view.slice(7, 4), U" a _");
+    EXPECT_EQ(view.slice(12, 10), U"_ ");
+    EXPECT_EQ(view.slice(14, 3), U"");
+    EXPECT_EQ(view.slice(20, 3), U"");
+}
+
+TEST(WordPattern, AWrittenOutPatternReadsAsItStands)
+{
+    const WordPattern written(U"_ \U0001F409 ");
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_EQ(written.at(2), U'\U0001F409');
+    EXPECT_EQ(written.slice(1, 2), U" \U0001F409");
+    EXPECT_EQ(written.text(), U"_ \U0001F409 ");
+    EXPECT_EQ(WordPattern(U"").size(), 0u);
+    EXPECT_EQ(WordPattern::ofPlaces(U"").text(), U"");
+}
+
+TEST(Round, AHugeWordIsFoundWithoutComparingItWhole)
+{
+    // Every letter but the last guess's: the last one finds the word.
+    std::u32string word(1'000'000, U'a');
+    word.back() = U'b';
+    Round round(word);
+    EXPECT_EQ(round.guess(U'a'), GuessResult::Right);
+    EXPECT_EQ(round.patternView().at(1'999'996), U'a');
+    EXPECT_EQ(round.patternView().at(1'999'998), U'_');
+    EXPECT_EQ(round.guess(U'b'), GuessResult::Found);
+}
+
 TEST(Round, NoGameCountsEveryLetterAsTried)
 {
     Round none;

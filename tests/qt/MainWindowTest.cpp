@@ -691,7 +691,8 @@ void MainWindowTest::wordTextKeepsEveryCharacter()
     for (const std::u32string& text : { std::u32string(U"_ _ _ _ _ "), std::u32string(U"s _ n _ a y "),
              std::u32string(U"\u00E9 \U0001F409 "), std::u32string() }) {
         f.window.setWordText(text);
-        QVERIFY(f.window.wordText() == text);
+        QCOMPARE(f.child<QLabel>(QStringLiteral("lblWord"))->text(),
+            QString::fromUcs4(text.data(), static_cast<qsizetype>(text.size())));
     }
 }
 
@@ -769,15 +770,16 @@ void MainWindowTest::wordLabelShrinksNoFurtherThanItsSmallestSize()
     const std::u32string text = pattern(std::u32string(5000, U'_'));
     f.window.setWordText(text);
     QCOMPARE(word->font().pixelSize(), 6);
-    QVERIFY(f.window.wordText() == text);
 
     // A word of a million letters: the label is handed only the middle it can
-    // show, starting on a place, while the window still knows the whole pattern.
-    std::u32string huge = pattern(std::u32string(1'000'000, U'_'));
-    huge[1'000'000] = U'q';
-    f.window.setWordText(huge);
+    // show, starting on a place, and a reader hears its length and its first places.
+    std::u32string places(1'000'000, U'_');
+    places[500'000] = U'q';
+    f.window.setWordText(WordPattern::ofPlaces(places));
     QCOMPARE(word->font().pixelSize(), 6);
-    QVERIFY(f.window.wordText() == huge);
+    QTRY_VERIFY(
+        word->accessibleName().startsWith(QStringLiteral("Magic Word, 1000000 letters: blank, blank")));
+    QVERIFY(word->accessibleName().endsWith(QStringLiteral("and 999900 more letters")));
     const QString shown = word->text();
     QVERIFY2(shown.size() <= word->contentsRect().width(), qPrintable(QString::number(shown.size())));
     QVERIFY(shown.size() > word->contentsRect().width() - 2);

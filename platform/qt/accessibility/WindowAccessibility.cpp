@@ -56,9 +56,10 @@ void WindowAccessibility::tileChanged(int n, TileState state)
     scheduleRefresh();
 }
 
-void WindowAccessibility::wordChanged()
+void WindowAccessibility::wordChanged(std::string spelt)
 {
     m_patternShown = true;
+    m_spelt = std::move(spelt);
     scheduleRefresh();
 }
 
@@ -74,7 +75,7 @@ void WindowAccessibility::refresh()
 {
     m_refreshPending = false;
     if (m_patternShown)
-        setName(m_word, QString::fromStdString(spokenPattern(m_window.wordText())));
+        setName(m_word, QString::fromStdString(m_spelt));
     for (int n = scene::firstTile; n <= scene::lastTile; ++n)
         describeTile(n);
 }

@@ -33,8 +33,8 @@ public:
 
     // Tile n (2 to 27) was set anew; a reader is told its state.
     void tileChanged(int n, TileState state);
-    // The word label was given a new pattern.
-    void wordChanged();
+    // The word label was given a new pattern, spelt for a reader as given.
+    void wordChanged(std::string spelt);
     // The game describes the scene anew.
     void sceneDescribed(const std::string& text);
     // The game has a sentence spoken at once.
@@ -59,6 +59,8 @@ private:
     // The label holds its design-time caption, read as it stands, until the
     // first game gives it a pattern.
     bool m_patternShown = false;
+    // The pattern as a reader hears it, once the label has one.
+    std::string m_spelt;
 };
 
 } // namespace kelvaro

@@ -1,0 +1,45 @@
+#pragma once
+
+// The word as the player sees it, "_ a _ " (for each place its character and a
+// blank), seen through without being built: a game's pattern is read from its
+// places, two characters a place, so that a window can take only the part it
+// shows and a word of millions of letters costs a guess no more than it shows.
+// A view: it refers to the characters it was made from and is valid only as
+// long as they are, so a window copies what it keeps.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kelvaro {
+
+class WordPattern {
+public:
+    // A pattern written out, "_ a _ " (as tests and callers that have one write it).
+    WordPattern(std::u32string_view text);
+    WordPattern(const std::u32string& text);
+    WordPattern(const char32_t* text);
+
+    // The pattern of the places, one character each (an uncovered letter or '_').
+    static WordPattern ofPlaces(std::u32string_view places);
+
+    // The number of characters of the pattern written out.
+    std::size_t size() const;
+    // The character at i (below size()).
+    char32_t at(std::size_t i) const;
+    // Up to count characters from pos, written out.
+    std::u32string slice(std::size_t pos, std::size_t count) const;
+    // The whole pattern written out: as long as the word, so only for what keeps it all.
+    std::u32string text() const;
+
+private:
+    WordPattern() = default;
+
+    // Exactly one of the two is the source: the written-out pattern, or the
+    // places, whose pattern has a blank after every place.
+    std::u32string_view m_text;
+    std::u32string_view m_places;
+    bool m_ofPlaces = false;
+};
+
+} // namespace kelvaro
