@@ -23,8 +23,9 @@ from kelvaro_e2e import Failure, check, run, wait_until
 WORD = "zebra"
 WRONG = "CDFGHIJKLM"
 HERE = os.path.dirname(os.path.abspath(__file__))
-# An utterance in Orca's log, which may span lines: its text, then the voice.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:None|\[\{[^\n]*\}\]|\{[^\n]*\})[^\n]*\n", re.DOTALL)
+# An utterance in Orca's log, which may span lines: its text, then the voice
+# (say-all writes none).
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?(?:None|\[\{[^\n]*\}\]|\{[^\n]*\}))?\n", re.DOTALL)
 # What Orca echoes of the keypad keys themselves.
 KEY_ECHOES = {"slash", "plus", "minus"}
 # Orca's flat review keys on the desktop layout, NumLock off.
@@ -344,6 +345,29 @@ def about_box(player, orca):
     return []
 
 
+def help_window(player, orca):
+    """F1's help is read with the arrows and with say-all, and Esc closes it."""
+    mark = orca.mark()
+    player.key("F1")
+    orca.wait_said("Kelvaro Help", timeout=10, mark=mark, contains=True)
+    mark = orca.mark()
+    player.key("Down")
+    wait_until(lambda: any(s.strip() for s in orca.since(mark)), 5, "Orca to read a line of the help")
+    line = orca.since(mark)[-1]
+    check(len(line.split()) > 3, f"Down read {orca.since(mark)} of the help")
+    mark = orca.mark()
+    player.key(SAY_ALL)
+    # Say-all reads on from the caret, line after line, to the end.
+    wait_until(lambda: len(orca.since(mark)) > 5, 10, "Orca to read the help on")
+    time.sleep(0.5)
+    check(any("About Kelvaro" in s for s in orca.since(mark)), f"say-all read {orca.since(mark)}")
+    mark = orca.mark()
+    player.key("Escape")
+    orca.wait_said("Exit push button.", timeout=10, mark=mark)
+    player.after_focus_moved()
+    return []
+
+
 def error_report(session, orca):
     """A word list over the limit: the error report is spoken once, with its
     whole message, and Enter answers it."""
@@ -378,7 +402,7 @@ def body(session):
     started = time.monotonic()
     counts = {}
     error_report(session, orca)
-    for scale, games in ((1, (sound_menu_item, about_box, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
+    for scale, games in ((1, (sound_menu_item, about_box, help_window, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
         counts[scale] = play(session, orca, scale, games)
     every = counts[1] + counts[2]
     print(f"keys per guess, press included: {min(every)} to {max(every)}, "

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -378,17 +379,35 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
 void AccessibilityTest::everyTextStaysReadable_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    // A style of the desktop's, by its toolkit name; empty for the default.
+    QTest::addColumn<QString>("style");
+    QTest::newRow("light theme") << false << QString();
+    QTest::newRow("dark theme") << true << QString();
+    // GNOME's styles for Qt (adwaita-qt6), whose high-contrast ones draw
+    // buttons in colours of their own.
+    QTest::newRow("Adwaita") << false << QStringLiteral("Adwaita");
+    QTest::newRow("Adwaita dark") << false << QStringLiteral("Adwaita-Dark");
+    QTest::newRow("high contrast") << false << QStringLiteral("Adwaita-HighContrast");
+    QTest::newRow("high contrast inverse") << false << QStringLiteral("Adwaita-HighContrastInverse");
 }
 
 void AccessibilityTest::everyTextStaysReadable()
 {
     QFETCH(bool, dark);
+    QFETCH(QString, style);
     const QPalette before = QApplication::palette();
+    const QString styleBefore = QApplication::style()->name();
+    if (!style.isEmpty()) {
+        if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+            QSKIP(qPrintable(QStringLiteral("the style %1 is not installed (adwaita-qt6)").arg(style)));
+        QApplication::setStyle(QStyleFactory::create(style));
+    }
     if (dark)
         QApplication::setPalette(darkPalette());
-    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    const auto restore = qScopeGuard([&before, &styleBefore] {
+        QApplication::setStyle(QStyleFactory::create(styleBefore));
+        QApplication::setPalette(before);
+    });
     Fixture f;
     f.window.setWordText(U"_ a _ _ e _ _ ");
 
