@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTextInterface>
+#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -112,6 +113,7 @@ private slots:
     void wordLabelSpellsThePattern();
     void wordTextKeepsItsLengthWhileLettersAreFound();
     void exitIsAPushButtonNamedByItsCaption();
+    void soundIsReadWithItsCheck();
     void sceneIsAnImageDescribedWhenTheGameSaysSo();
     void announcementIsANotificationShownToTheReader();
     void informationBoxIsAnAlertWithItsWholeText();
@@ -286,6 +288,30 @@ void AccessibilityTest::exitIsAPushButtonNamedByItsCaption()
     QTRY_COMPARE(f.events.count(QStringLiteral("btnExitClick")), 1);
 }
 
+void AccessibilityTest::soundIsReadWithItsCheck()
+{
+    Fixture f;
+    auto* sound = f.window.findChild<QAction*>(QStringLiteral("Sound"));
+    QVERIFY(sound != nullptr);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(sound);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Sound"));
+    QVERIFY(item->state().checkable);
+    QVERIFY(item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QString());
+    f.window.setSoundChecked(false);
+    QVERIFY(!item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QStringLiteral("not checked"));
+    // Its place in its menu is found, as a reader asks for it.
+    QAccessibleInterface* menu = item->parent();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->indexOfChild(item), 1);
+    // Toggled, it does what choosing it does: the game hears of it.
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(f.events.count(QStringLiteral("SoundClick")), 1);
+}
+
 void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()
 {
     Fixture f;
@@ -322,6 +348,7 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     struct Seen {
         QAccessible::Role role = QAccessible::NoRole;
         QString name, description, button;
+        QStringList labels;
     } seen;
     QTimer::singleShot(200, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -331,6 +358,9 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
         seen.role = alert->role();
         seen.name = alert->text(QAccessible::Name);
         seen.description = alert->text(QAccessible::Description);
+        for (int i = 0; i < alert->childCount(); ++i)
+            if (alert->child(i)->role() == QAccessible::StaticText)
+                seen.labels << alert->child(i)->text(QAccessible::Name);
         seen.button
             = QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok))->text(QAccessible::Name);
         box->button(QMessageBox::Ok)->click();
@@ -338,7 +368,10 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     f.window.showInformation("     Game Over!\r\nThe Magic Word was:\r\n\r\n   FRONT");
     QCOMPARE(seen.role, QAccessible::AlertMessage);
     QCOMPARE(seen.name, QStringLiteral("Information"));
-    QCOMPARE(seen.description, QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT"));
+    // The whole text is read once, from the label that shows it: a reader
+    // reads an alert's labels and then its description again.
+    QVERIFY(seen.labels.contains(QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT")));
+    QCOMPARE(seen.description, QString());
     QCOMPARE(seen.button, QStringLiteral("OK"));
 }
 
