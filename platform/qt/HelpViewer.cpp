@@ -1,6 +1,6 @@
 #include "platform/qt/HelpViewer.h"
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/HelpDocument.h"
 

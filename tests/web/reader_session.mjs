@@ -1,8 +1,8 @@
 // A screen reader's session for the page, made for one test and ended with
 // it: a private D-Bus session bus, the accessibility bus behind it, and Orca
 // with its own settings folder, writing a debug log from which its speech is
-// read (run_orca.py starts it). The X display is the caller's (DISPLAY), a
-// private one.
+// read (tests/e2e/private_orca.py starts it). The X display is the caller's
+// (DISPLAY), a private one.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
@@ -78,7 +78,9 @@ export class ReaderSession {
         return false;
       }
     }, 20000, 100);
-    this.spawn("/usr/bin/python3", [path.join(path.dirname(fileURLToPath(import.meta.url)), "run_orca.py"),
+    // Orca's own launcher allows one Orca a user and kills the others; the
+    // desktop's tests start it without either rule, and so does this one.
+    this.spawn("/usr/bin/python3", [path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "e2e", "private_orca.py"),
       path.join(this.dir, "orca"), this.log], "orca");
     // Orca has started once it says so in its log.
     await waitFor("Orca to start", () => this.logText().includes("ORCA: Initialized"), 30000, 100);
