@@ -3,13 +3,16 @@
 add_library(kelvaro_warnings INTERFACE)
 
 # The few operating-system calls of the core (the program's file and folder,
-# code addresses, opening files by path, the word file's lock) have one source
-# file per system here; the core itself includes no system header for them.
+# code addresses, opening files by path, the word file's lock, the Windows
+# program's resources) are a library of their own, kelvaro_system, one folder
+# per system; the core links it and includes no system header for them.
 if(WIN32)
-  set(KELVARO_SYSTEM_DIR ${PROJECT_SOURCE_DIR}/platform/win32)
+  set(KELVARO_SYSTEM_DIR platform/win32/system)
 else()
-  set(KELVARO_SYSTEM_DIR ${PROJECT_SOURCE_DIR}/platform/posix)
+  set(KELVARO_SYSTEM_DIR platform/posix)
 endif()
+# The calls every system makes, one source file each in either folder.
+set(KELVARO_SYSTEM_CALLS ImageOffset.cpp OpenDenyingWrite.cpp OpenFile.cpp OpenWithoutWaiting.cpp ProgramFolder.cpp)
 target_compile_options(kelvaro_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${KELVARO_WERROR}>:-Werror>)
 
 if(KELVARO_SANITIZE)
@@ -29,18 +32,48 @@ include(${CMAKE_CURRENT_LIST_DIR}/KelvaroHardening.cmake)
 # Makes FOLDER (a path below the source root, such as game or platform/headless)
 # reachable as "FOLDER/Header.h" for TARGET, and with PUBLIC or INTERFACE for
 # whatever links it, and nothing else of the tree: the include directory is a
-# folder of the build tree that holds a link to FOLDER alone. A header of a
-# module that the target does not link is therefore not found, and a missing
-# dependency between modules is a build error.
+# folder of the build tree that mirrors FOLDER with links to its entries, but
+# for the sub-folders that hold a CMakeLists.txt, which are libraries of their
+# own. A header of a module that the target does not link, nested or not, is
+# therefore not found, and a missing dependency between modules is a build
+# error. The libraries' folders are kept in the global property
+# KELVARO_MODULE_FOLDERS ("target=folder"), from which the tests check it.
 function(kelvaro_module_includes target scope folder)
   string(REPLACE "/" "-" name ${folder})
   set(root ${PROJECT_BINARY_DIR}/module-includes/${name})
-  get_filename_component(parent ${root}/${folder} DIRECTORY)
-  file(MAKE_DIRECTORY ${parent})
-  if(NOT EXISTS ${root}/${folder})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  set(mirror ${root}/${folder})
+  # A mirror made by an older build was one link to the whole folder.
+  if(IS_SYMLINK ${mirror})
+    file(REMOVE ${mirror})
   endif()
+  file(MAKE_DIRECTORY ${mirror})
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE ${PROJECT_SOURCE_DIR}/${folder}
+       ${PROJECT_SOURCE_DIR}/${folder}/*)
+  set(wanted "")
+  foreach(entry IN LISTS entries)
+    set(source ${PROJECT_SOURCE_DIR}/${folder}/${entry})
+    # The test tree's sub-folders are suites, not libraries: their helpers are
+    # shared as tests/<suite>/Header.h.
+    if(IS_DIRECTORY ${source} AND EXISTS ${source}/CMakeLists.txt AND NOT folder STREQUAL "tests")
+      continue()
+    endif()
+    list(APPEND wanted ${entry})
+    if(NOT EXISTS ${mirror}/${entry})
+      file(CREATE_LINK ${source} ${mirror}/${entry} SYMBOLIC)
+    endif()
+  endforeach()
+  # Links to entries that have gone, or that have become libraries, go too.
+  file(GLOB present LIST_DIRECTORIES true RELATIVE ${mirror} ${mirror}/*)
+  foreach(entry IN LISTS present)
+    if(NOT entry IN_LIST wanted)
+      file(REMOVE ${mirror}/${entry})
+    endif()
+  endforeach()
   target_include_directories(${target} ${scope} ${root})
+  get_target_property(type ${target} TYPE)
+  if(NOT scope STREQUAL "PRIVATE" AND NOT type STREQUAL "EXECUTABLE")
+    set_property(GLOBAL APPEND PROPERTY KELVARO_MODULE_FOLDERS "${target}=${folder}")
+  endif()
 endfunction()
 
 # Adds every direct sub-folder of DIR that holds a CMakeLists.txt, in name order,

@@ -98,7 +98,7 @@ void Scene::tick(SceneEvents& events)
     }
 
     if (s.WizardIndex == burningWizard) {
-        events.playSoundNoStop(SceneSound::Fire);
+        events.playSoundNoStop(GameSound::Fire);
         if (s.WizardFrame > 0)
             --s.WizardFrame;
         if (s.EndCountdown == 0)
@@ -121,7 +121,7 @@ void Scene::tick(SceneEvents& events)
         frameStep(s.ActorFrame);
     if (s.ActorIndex == wailingDragon) {
         if (s.CageY > cryBelowCageY)
-            events.playSoundNoStop(SceneSound::Cry);
+            events.playSoundNoStop(GameSound::Cry);
         frameStep(s.ActorFrame);
     }
     if (s.ActorIndex == lyingDragon && s.ActorFrame == lastActorFrame && chance())
@@ -142,7 +142,7 @@ void Scene::tick(SceneEvents& events)
 
     if (s.ActorY - escapeClearance > s.CageY && s.ActorIndex < escapedDragon) {
         events.stopSound();
-        events.playSoundNoStop(SceneSound::Fire);
+        events.playSoundNoStop(GameSound::Fire);
         s.ActorIndex = escapedDragon;
         s.ActorX = escapedActorX;
         s.ActorY = escapedActorY;

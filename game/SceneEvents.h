@@ -1,8 +1,9 @@
 #pragma once
 
+#include "game/GameSound.h"
+
 namespace kelvaro {
 
-enum class SceneSound { Cry, Fire };
 enum class GameOutcome { Won, Lost };
 
 // What a tick asks of the form. gameOver may start the next game (Scene::start)
@@ -10,7 +11,7 @@ enum class GameOutcome { Won, Lost };
 class SceneEvents {
 public:
     // Starts the sound if no sound is playing (and the player wants sounds).
-    virtual void playSoundNoStop(SceneSound sound) = 0;
+    virtual void playSoundNoStop(GameSound sound) = 0;
     virtual void stopSound() = 0;
     virtual void gameOver(GameOutcome outcome) = 0;
 

@@ -1,12 +1,12 @@
 #include "game/TfMain.h"
 
+#include "game/ProgramStartUp.h"
 #include "game/SceneConstants.h"
 #include "game/ScenePictures.h"
 #include "game/SpokenText.h"
 #include "game/Utf8.h"
 #include "resources/Resources.h"
 #include "services/Random.h"
-#include "sound/WaveBank.h"
 
 namespace kelvaro {
 
@@ -16,10 +16,9 @@ namespace {
 constexpr std::string_view wordListResource = "WORDS";
 constexpr std::string_view wordListType = "TEXT";
 constexpr const char* wordFileName = "wlist.txt";
-constexpr std::string_view waveNames[] = { "CHAIN", "CLICK", "CRY", "FIRE", "MAGIC" };
-constexpr int waveCount = static_cast<int>(std::size(waveNames));
 
-constexpr const char* aboutText = "Kelvaro\r\nCopyright \u00A9 2026 the Kelvaro developers";
+// The About box: the program's title, then the ownership notice on a second line.
+constexpr const char* ownershipNotice = "Copyright \u00A9 2026 the Kelvaro developers";
 constexpr const char* winHeading = "    Congratulations!\r\nYou found the Magic Word:\r\n\r\n";
 constexpr const char* winIndent = "     ";
 constexpr const char* lossHeading = "     Game Over!\r\nThe Magic Word was:\r\n\r\n";
@@ -38,10 +37,9 @@ WordList builtInWords(const ResourceModule& module)
 
 } // namespace
 
-TfMain::TfMain(WindowLayer& window, const ResourceModule& resources, WaveBank& waves)
+TfMain::TfMain(WindowLayer& window, const ResourceModule& resources)
     : m_window(window)
     , m_resources(resources)
-    , m_waves(waves)
     , m_pictures(std::make_unique<ScenePictures>(resources))
     , m_words(builtInWords(resources))
 {
@@ -65,11 +63,8 @@ void TfMain::FormActivate()
 
     m_words.replaceFromFile(wordFileName);
 
-    std::uint16_t* const indexes[] = { &WaveChain, &WaveClick, &WaveCry, &WaveFire, &WaveMagic };
-    for (int i = 0; i < waveCount; ++i) {
-        *indexes[i] = m_waves.addWave(waveNames[i], m_resources);
-        ++m_wavesAdded;
-    }
+    for (const GameSoundRow& row : gameSounds)
+        m_waveIndexes[gameSoundRow(row.sound)] = AddWave(row.waveName, m_resources);
 
     m_work.resize(sceneWidth, sceneHeight);
 
@@ -120,9 +115,10 @@ void TfMain::NewClick()
 
 void TfMain::SoundClick()
 {
-    m_window.setSoundChecked(!m_window.soundChecked());
-    if (!m_window.soundChecked())
-        m_waves.stopWave();
+    m_soundOn = !m_soundOn;
+    m_window.setSoundChecked(m_soundOn);
+    if (!m_soundOn)
+        StopWave();
 }
 
 void TfMain::HelpTopicsClick()
@@ -132,7 +128,7 @@ void TfMain::HelpTopicsClick()
 
 void TfMain::AboutClick()
 {
-    m_window.showInformation(aboutText);
+    m_window.showInformation(std::string(programTitle) + "\r\n" + ownershipNotice);
 }
 
 void TfMain::PanelClick(int n)
@@ -146,21 +142,10 @@ void TfMain::PanelClick(int n)
         GuessLetter(n);
 }
 
-bool TfMain::soundOn() const
+void TfMain::playSound(GameSound sound)
 {
-    return m_window.soundChecked();
-}
-
-void TfMain::playWave(std::uint16_t index)
-{
-    if (index < m_wavesAdded)
-        m_waves.playWave(index);
-}
-
-void TfMain::playWaveNoStop(std::uint16_t index)
-{
-    if (index < m_wavesAdded)
-        m_waves.playWaveNoStop(index);
+    if (m_soundOn)
+        PlayWave(m_waveIndexes[gameSoundRow(sound)]);
 }
 
 void TfMain::StartGame()
@@ -204,16 +189,13 @@ void TfMain::GuessLetter(int n)
     switch (result) {
     case GuessResult::Wrong:
         m_scene.liftCage();
-        if (soundOn())
-            playWave(WaveChain);
+        playSound(GameSound::Chain);
         break;
     case GuessResult::Right:
-        if (soundOn())
-            playWave(WaveClick);
+        playSound(GameSound::Click);
         break;
     case GuessResult::Found:
-        if (soundOn())
-            playWave(WaveMagic);
+        playSound(GameSound::Magic);
         m_scene.wordFound();
         break;
     case GuessResult::AlreadyTried:
@@ -242,15 +224,15 @@ void TfMain::gameOver(GameOutcome outcome)
         showEndMessage(lossHeading, lossIndent);
 }
 
-void TfMain::playSoundNoStop(SceneSound sound)
+void TfMain::playSoundNoStop(GameSound sound)
 {
-    if (soundOn())
-        playWaveNoStop(sound == SceneSound::Cry ? WaveCry : WaveFire);
+    if (m_soundOn)
+        PlayWaveNoStop(m_waveIndexes[gameSoundRow(sound)]);
 }
 
 void TfMain::stopSound()
 {
-    m_waves.stopWave();
+    StopWave();
 }
 
 void TfMain::Timer1Timer()

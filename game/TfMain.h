@@ -3,34 +3,38 @@
 // The main window's form: the handlers that the window's events call, wiring
 // the rules of a game (Round) and the scene (Scene) to the window layer and the
 // sound bank. It shows their state on the window (tile colours and bevels,
-// lblWord, the scene image) and keeps none of its own beyond the start-up.
+// lblWord, the scene image, the Sound check mark) and keeps none of its own
+// beyond the start-up and the sound setting.
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "game/Bitmap32.h"
+#include "game/GameSound.h"
 #include "game/Round.h"
 #include "game/Scene.h"
 #include "game/SceneComposer.h"
 #include "game/WindowEvents.h"
 #include "game/WindowLayer.h"
 #include "game/WordList.h"
+#include "sound/Wave.h"
 
 namespace kelvaro {
 
 class ResourceModule;
 class ScenePictures;
 struct ScenePicture;
-class WaveBank;
 
 class TfMain final : public WindowEvents, private SceneCanvas, private SceneEvents {
 public:
-    // The program's window: its own resources and the global sound bank.
+    // The program's window, over its own resources.
     explicit TfMain(WindowLayer& window);
-    // Decodes the pictures and the built-in word list from the module, and plays
-    // through the given bank. Raises when a picture or the word list is missing.
-    TfMain(WindowLayer& window, const ResourceModule& resources, WaveBank& waves);
+    // Decodes the pictures and the built-in word list from the module, whose
+    // sounds it adds to the sound bank when first activated. Raises when a
+    // picture or the word list is missing.
+    TfMain(WindowLayer& window, const ResourceModule& resources);
     ~TfMain();
     TfMain(const TfMain&) = delete;
     TfMain& operator=(const TfMain&) = delete;
@@ -70,16 +74,16 @@ public:
     const ScenePictures& pictures() const { return *m_pictures; }
     // Whether the start-up sequence ran to its end.
     bool started() const { return m_started; }
+    // Whether the player wants sounds: the check mark of Game > Sound.
+    bool soundOn() const { return m_soundOn; }
 
 private:
-    void playSoundNoStop(SceneSound sound) override;
+    void playSoundNoStop(GameSound sound) override;
     void stopSound() override;
     void gameOver(GameOutcome outcome) override;
 
-    bool soundOn() const;
-    // Plays only sounds that the bank has been given.
-    void playWave(std::uint16_t index);
-    void playWaveNoStop(std::uint16_t index);
+    // Play the sound through the bank while the player wants sounds.
+    void playSound(GameSound sound);
     void showEndMessage(const char* heading, const char* indent);
     // Tells the window what the scene shows, when that has changed, and has the
     // sentence spoken, with the end's next turn when it has just come.
@@ -87,7 +91,6 @@ private:
 
     WindowLayer& m_window;
     const ResourceModule& m_resources;
-    WaveBank& m_waves;
     std::unique_ptr<ScenePictures> m_pictures;
     WordList m_words;
     Round m_round;
@@ -99,16 +102,13 @@ private:
     // The turn of the end last spoken in this game (see sceneOutcome), empty before the end.
     std::string m_outcome;
     bool m_activated = false;
+    // Set once the start-up sequence has run to its end: every sound is in the
+    // bank and the scene has its pictures. Before, no game runs and no sound plays.
     bool m_started = false;
-
-    // The indexes the sound bank gave the five sounds.
-    std::uint16_t WaveChain = 0;
-    std::uint16_t WaveClick = 0;
-    std::uint16_t WaveCry = 0;
-    std::uint16_t WaveFire = 0;
-    std::uint16_t WaveMagic = 0;
-    // How many of the five sounds the bank holds; a sound is played only if added.
-    int m_wavesAdded = 0;
+    // The one sound setting; each run starts with it on.
+    bool m_soundOn = true;
+    // The index the sound bank gave each sound, by its row in gameSounds.
+    std::array<WaveIndex, gameSoundCount> m_waveIndexes {};
 };
 
 } // namespace kelvaro

@@ -1,14 +1,12 @@
-// The program's own window, built from the embedded resources and playing
-// through the global sound bank. Kept apart so that tests, which build the
-// window from fixtures, need neither.
+// The program's own window, built from the embedded resources. Kept apart so
+// that tests, which build the window from fixtures, need not embed them.
 #include "game/TfMain.h"
 #include "resources/Resources.h"
-#include "sound/WaveBank.h"
 
 namespace kelvaro {
 
 TfMain::TfMain(WindowLayer& window)
-    : TfMain(window, programModule(), programWaveBank())
+    : TfMain(window, programModule())
 {
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the game's form needs of a window, and nothing more: it only shows what
-// the rules and the scene decide, and reads back nothing but the Sound check
-// mark and the timer. The desktop implements it with Qt widgets, the tests and
+// What the game's form tells a window, and nothing more: the window shows what
+// the rules and the scene decide, and the game reads nothing back from it.
+// Every platform implements it: the desktop with Qt widgets, the Windows
+// program with Win32 windows, the page through its script, and the tests and
 // kelvaro-sim headlessly. Events travel the other way, through WindowEvents.
 
 #include "game/RowSpan.h"
@@ -31,10 +32,8 @@ public:
 
     // Timer1: while on, the platform delivers WindowEvents::Timer1Timer every 100 ms.
     virtual void setTimerEnabled(bool on) = 0;
-    virtual bool timerEnabled() const = 0;
 
-    // The check mark of Game > Sound.
-    virtual bool soundChecked() const = 0;
+    // The check mark of Game > Sound, which shows the game's sound setting.
     virtual void setSoundChecked(bool checked) = 0;
 
     // The platform's modal information box: caption "Information", one OK

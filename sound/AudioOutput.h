@@ -1,8 +1,10 @@
 #pragma once
 
-// The sound service that the sound bank plays through: one sound at a time,
-// started from a RIFF WAVE image held in memory. The desktop implements it on
-// PulseAudio's client library, the tests and kelvaro-sim with a simulated clock.
+// The sound service that the sound bank plays through, and the one seam
+// between the game's sounds and a platform: one sound at a time, started from
+// a RIFF WAVE image held in memory. Every platform implements it: the desktop
+// on PulseAudio's client library, the Windows program on waveOut, the page on
+// Web Audio, and the tests and kelvaro-sim with a simulated clock.
 
 #include <cstdint>
 #include <span>

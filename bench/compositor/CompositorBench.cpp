@@ -19,28 +19,19 @@
 #include "game/ScenePictures.h"
 #include "game/TfMain.h"
 #include "platform/headless/HeadlessWindow.h"
+#include "platform/headless/SimAudioOutput.h"
+#include "platform/headless/SimSoundModule.h"
 #include "resources/Resources.h"
-#include "sound/WaveBank.h"
 
 namespace {
 
 using namespace kelvaro;
 
-class SilentWaveBank final : public WaveBank {
-public:
-    std::uint16_t addWave(std::string_view, const ResourceModule&) override { return m_count++; }
-    void playWave(std::uint16_t) override { }
-    void playWaveNoStop(std::uint16_t) override { }
-    void stopWave() override { }
-
-private:
-    std::uint16_t m_count = 0;
-};
-
 // The main window after its start-up, with the seated dragon of a new game.
 struct StartedWindow {
     StartedWindow()
-        : form(window, programModule(), waves)
+        : sound(audio)
+        , form(window, programModule())
     {
         form.FormCreate();
         form.FormActivate();
@@ -52,8 +43,10 @@ struct StartedWindow {
         if (form.state().ActorIndex != scene::seatedDragon)
             throw std::runtime_error("no seated dragon in 200 games");
     }
+    // The real sound bank, playing into an output that nobody hears.
+    SimAudioOutput audio;
+    SimSoundModule sound;
     HeadlessWindow window;
-    SilentWaveBank waves;
     TfMain form;
 };
 

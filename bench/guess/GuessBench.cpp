@@ -11,7 +11,7 @@
 #include "game/WordList.h"
 #include "platform/qt/MainWindow.h"
 #include "resources/Resources.h"
-#include "sound/WaveBank.h"
+#include "sound/Wave.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -26,16 +26,13 @@ namespace {
 
 using namespace kelvaro;
 
-// The game's sounds are not what is measured: this bank takes them and plays nothing.
-class SilentWaveBank final : public WaveBank {
-public:
-    std::uint16_t addWave(std::string_view, const ResourceModule&) override { return m_next++; }
-    void playWave(std::uint16_t) override { }
-    void playWaveNoStop(std::uint16_t) override { }
-    void stopWave() override { }
-
-private:
-    std::uint16_t m_next = 0;
+// The game's sounds are not what is measured: the real bank takes them, and
+// with no audio output installed it plays them into the silent one.
+struct SilentSoundBank {
+    SilentSoundBank() { InitWaveModule(); }
+    ~SilentSoundBank() { DoneWaveModule(); }
+    SilentSoundBank(const SilentSoundBank&) = delete;
+    SilentSoundBank& operator=(const SilentSoundBank&) = delete;
 };
 
 QApplication& application()
@@ -61,7 +58,7 @@ struct Desk {
         std::ofstream(folder / "wlist.txt", std::ios::binary) << word;
         const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        form = std::make_unique<TfMain>(window, programModule(), waves);
+        form = std::make_unique<TfMain>(window, programModule());
         form->FormCreate();
         form->FormActivate();
         std::filesystem::current_path(previous);
@@ -77,7 +74,7 @@ struct Desk {
     QApplication& app = application();
     std::filesystem::path folder;
     MainWindow window;
-    SilentWaveBank waves;
+    SilentSoundBank sound;
     std::unique_ptr<TfMain> form;
 };
 

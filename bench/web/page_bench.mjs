@@ -68,6 +68,7 @@ async function timeToPaint(url, ready) {
   await page.goto(url);
   await page.waitForFunction(ready, { timeout: 10000 });
   const at = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+  await page.close();
   await context.close();
   return at;
 }
@@ -83,6 +84,7 @@ async function firstVisit() {
   const names = [...new Set(asked)];
   const timing = await page.evaluate(() =>
     performance.getEntriesByType("resource").map((e) => ({ name: e.name.split("/").pop(), start: e.startTime, end: e.responseEnd })));
+  await page.close();
   await context.close();
   const files = names.filter((n) => fs.existsSync(path.join(siteDir, n))).map((n) => {
     const bytes = fs.readFileSync(path.join(siteDir, n));

@@ -5,7 +5,7 @@
 // that a broken end tag seems to close); that is why the viewer measures the
 // parsed document and does not trust the markup check alone.
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 #include "platform/qt/HelpDocument.h"
 
 #include <QGuiApplication>

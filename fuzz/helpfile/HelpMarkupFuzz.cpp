@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 namespace {
 

@@ -31,8 +31,6 @@ public:
     // Keeps the whole pattern, which kelvaro-sim prints.
     void setWordText(const WordPattern& pattern) override { m_wordText = pattern.text(); }
     void setTimerEnabled(bool on) override { m_timer = on; }
-    bool timerEnabled() const override { return m_timer; }
-    bool soundChecked() const override { return m_soundChecked; }
     void setSoundChecked(bool checked) override { m_soundChecked = checked; }
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
@@ -47,6 +45,9 @@ public:
     void setCloseHandler(std::function<void()> handler) { m_closeHandler = std::move(handler); }
 
     const TileView& tile(int n) const;
+    // The timer's state and the Sound check mark, as the game last set them.
+    bool timerEnabled() const { return m_timer; }
+    bool soundChecked() const { return m_soundChecked; }
     const std::u32string& wordText() const { return m_wordText; }
     // The histories, in order (the boxes' texts, the help requests, the
     // scene's descriptions, the spoken sentences); always empty where the

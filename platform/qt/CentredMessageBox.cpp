@@ -77,6 +77,9 @@ void CentredMessageBox::fitInto(const QRect& area)
     // A third of the screen leaves room for the icon and the margins beside
     // the text, so that no shortened line wraps again.
     setText(shortened(m_message, metrics, area.width() / 3, maxLines));
+    // A reader hears the whole message from the label that shows it shortened.
+    if (auto* shown = findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        shown->setAccessibleName(m_message);
 }
 
 void CentredMessageBox::keyPressEvent(QKeyEvent* event)

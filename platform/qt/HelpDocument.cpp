@@ -1,6 +1,6 @@
 #include "platform/qt/HelpDocument.h"
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <QImage>
 #include <QTextFrame>

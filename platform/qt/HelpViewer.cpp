@@ -1,6 +1,6 @@
 #include "platform/qt/HelpViewer.h"
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 #include "platform/qt/CentredMessageBox.h"
 #include "platform/qt/HelpDocument.h"
 
@@ -122,6 +122,9 @@ bool HelpViewer::open(int context)
         m_window->setObjectName(QStringLiteral("HelpViewer"));
         m_window->setWindowTitle(windowTitle);
         m_window->setOpenLinks(false);
+        // A caret the arrows move, so that a screen reader reads the text line
+        // by line and from the caret on; links stay followed by click and key.
+        m_window->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
         QTextBrowser* browser = m_window.get();
         QObject::connect(browser, &QTextBrowser::anchorClicked, browser,
             [browser](const QUrl& link) { followLink(*browser, link); });

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include <algorithm>
@@ -166,6 +168,14 @@ void MainWindow::buildControls()
     m_exit->setObjectName(QStringLiteral("btnExit"));
     m_exit->setGeometry(WindowGeometry::btnExit);
     m_exit->setFocusPolicy(Qt::StrongFocus);
+    // The client area keeps its light face under any theme, but a style that
+    // draws buttons in colours of its own (a dark or a high-contrast inverse
+    // one) would put the black caption on a dark button: Exit is drawn by the
+    // toolkit's style that draws from the palette.
+    if (QStyle* fromPalette = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        fromPalette->setParent(m_exit);
+        m_exit->setStyle(fromPalette);
+    }
     // Enter on the focused button presses it, as Space does.
     m_exit->setAutoDefault(true);
     connect(m_exit, &QPushButton::clicked, this, [this] { post(&WindowEvents::btnExitClick); });

@@ -46,8 +46,6 @@ public:
     void setTile(int n, const TileView& view) override;
     void setWordText(const WordPattern& pattern) override;
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override;
-    bool soundChecked() const override;
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;
@@ -59,6 +57,8 @@ public:
     // What the window shows, read back by the tests.
     char32_t tileCaption(int n) const;
     TColor tileCaptionColor(int n) const;
+    bool timerEnabled() const;
+    bool soundChecked() const;
 
 protected:
     bool event(QEvent* event) override;

@@ -2,6 +2,7 @@
 // order, the main block shows the window and runs the event loop, and the
 // modules stop in exactly the reverse order.
 
+#include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
 #include "platform/qt/ApplicationErrorReport.h"
 #include "platform/qt/HelpViewer.h"
@@ -14,11 +15,8 @@
 #include "platform/qt/dialogs/QtSystemMessageBox.h"
 #include "services/ApplicationObject.h"
 #include "services/Environment.h"
-#include "services/ErrorReport.h"
-#include "services/ModuleOrder.h"
 #include "services/dialogs/DialogFactory.h"
-#include "sound/Wave.h"
-#include "tables/TableModule.h"
+#include "sound/AudioOutput.h"
 
 #include <cstdio>
 #include <exception>
@@ -27,8 +25,6 @@ using namespace kelvaro;
 
 namespace {
 
-const char* const applicationTitle = "Kelvaro";
-const char* const helpFileName = "Kelvaro.HLP";
 const char* const desktopEntryName = "org.kelvaro.kelvaro";
 
 // What the platform module holds: the application object and the services the
@@ -42,7 +38,7 @@ struct Platform {
 void startPlatformModule(Platform& platform, const char* programName)
 {
     platform.application = startPlatform(programName);
-    platform.application->setApplicationName(QString::fromUtf8(applicationTitle));
+    platform.application->setApplicationName(QString::fromUtf8(programTitle));
     // The desktop entry the program is launched by, and the icon its boxes show.
     platform.application->setDesktopFileName(QString::fromUtf8(desktopEntryName));
     platform.application->setWindowIcon(programIcon());
@@ -67,10 +63,8 @@ void stopPlatformModule(Platform& platform)
 // The main block: title and help file, the main window, the event loop.
 int runMainBlock(KelvaroApplication& application)
 {
-    applicationObject().setTitle(applicationTitle);
-    applicationObject().setHelpFile(helpFileName);
-    HelpViewer help(QString::fromStdString(applicationObject().helpFile()));
-    applicationObject().setHelpHandler([&help](int context) { help.open(context); });
+    HelpViewer help(QString::fromUtf8(helpFileName));
+    const MainBlockSettings settings([&help](int context) { help.open(context); });
 
     MainWindow window;
     help.setCompanion(&window);
@@ -78,10 +72,7 @@ int runMainBlock(KelvaroApplication& application)
     TfMain fMain(window);
     application.runGuarded(&window, [&] { window.attach(fMain); });
     window.showCentred();
-    const int result = application.exec();
-
-    applicationObject().setHelpHandler({});
-    return result;
+    return application.exec();
 }
 
 } // namespace
@@ -98,15 +89,9 @@ int main(int /*argc*/, char** argv)
     installSystemMessageBox(&systemBox);
     Platform platform;
 
-    ModuleOrder modules;
-    modules.add(
-        "platform", [&] { startPlatformModule(platform, argv[0]); }, [&] { stopPlatformModule(platform); });
-    modules.add("start-up environment", InitEnvironment);
-    modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);
-    modules.add("stored objects");
-    modules.add("tables", InitTableModule, DoneTableModule);
-    modules.add("sound bank", InitWaveModule, DoneWaveModule);
-    modules.add("main window");
+    ModuleOrder modules = programModules({ .startUp = [&] { startPlatformModule(platform, argv[0]); },
+        .shutDown = [&] { stopPlatformModule(platform); },
+        .environment = InitEnvironment });
 
     // An error that leaves the main block is shown in the platform's own box
     // while the platform still stands; the modules then stop as usual.

@@ -1,22 +1,22 @@
-// The page's program. The modules start in the desktop's order, and the page's
+// The page's program. The modules start in the program's order, and the page's
 // script calls the entry points below as its events happen; the page never
 // ends, so the modules are never stopped. There is no program folder: the
 // current folder is the root of the page's in-memory file system, where the
-// script puts the page's wlist.txt, when it has one, before it starts.
+// script puts the page's wlist.txt, when it has one, before it starts; the
+// start-up environment only seeds the generator.
 
-#include "game/HelpFile.h"
+#include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
 #include "game/WindowLayout.h"
 #include "game/WordList.h"
+#include "platform/help/HelpFile.h"
 #include "platform/web/WebAudioOutput.h"
 #include "platform/web/WebMessageBox.h"
 #include "platform/web/WebWindow.h"
 #include "services/ApplicationObject.h"
-#include "services/ErrorReport.h"
 #include "services/Random.h"
 #include "services/SystemMessageBox.h"
-#include "sound/Wave.h"
-#include "tables/TableModule.h"
+#include "sound/AudioOutput.h"
 
 #include <emscripten.h>
 
@@ -31,13 +31,12 @@ EM_JS(void, kelvaroPageShowHelp, (const char* text, int context),
 
 namespace {
 
-const char* const applicationTitle = "Kelvaro";
-const char* const helpFileName = "Kelvaro.HLP";
-
 struct Program {
     WebMessageBox box;
     WebAudioOutput audio;
     WebWindow window;
+    ModuleOrder modules;
+    std::unique_ptr<MainBlockSettings> settings;
     std::unique_ptr<TfMain> form;
 };
 
@@ -77,16 +76,20 @@ EMSCRIPTEN_KEEPALIVE void kelvaro_start(int hasSeed, unsigned seed)
     try {
         if (hasSeed != 0)
             setFixedSeed(seed);
-        // The start-up environment's seeding; the window seeds again when first activated.
-        seedFromClock();
-        installSystemMessageBox(&p.box);
-        installAudioOutput(&p.audio);
-        InstallExceptionHandler();
-        InitTableModule();
-        InitWaveModule();
-        applicationObject().setTitle(applicationTitle);
-        applicationObject().setHelpFile(helpFileName);
-        applicationObject().setHelpHandler([](int context) { kelvaroPageOpenHelpFile(context); });
+        p.modules = programModules({ .startUp =
+                                         [&p] {
+                                             installSystemMessageBox(&p.box);
+                                             installAudioOutput(&p.audio);
+                                         },
+            .shutDown = {},
+            // The window seeds again when first activated.
+            .environment = seedFromClock });
+        // A module that fails to start ends the page's program with the
+        // last-resort report, as it ends the desktop's.
+        if (!p.modules.startUp())
+            return;
+        p.settings
+            = std::make_unique<MainBlockSettings>([](int context) { kelvaroPageOpenHelpFile(context); });
         p.form = std::make_unique<TfMain>(p.window);
         p.form->FormCreate();
     } catch (...) {

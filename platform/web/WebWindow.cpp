@@ -75,7 +75,6 @@ void WebWindow::setTimerEnabled(bool on)
 
 void WebWindow::setSoundChecked(bool checked)
 {
-    m_sound = checked;
     kelvaroPageSetSound(checked ? 1 : 0);
 }
 

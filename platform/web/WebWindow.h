@@ -37,9 +37,7 @@ public:
     void setWordText(const WordPattern& pattern) override;
 
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override { return m_timer; }
 
-    bool soundChecked() const override { return m_sound; }
     void setSoundChecked(bool checked) override;
 
     void showInformation(const std::string& text) override;
@@ -70,8 +68,8 @@ private:
     // The sentences spoken while a box held the window, said when it closes.
     std::string m_heldAnnouncement;
     WebAccessibility m_accessibility;
+    // The timer as the game last set it: whether a box holds the game.
     bool m_timer = false;
-    bool m_sound = true;
     // True from the showInformation of a box that holds the game (one opened
     // with the timer off) until the page reports it closed.
     bool m_boxOpen = false;

@@ -1,7 +1,7 @@
 #include "platform/win32/Win32DialogFactory.h"
 
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32MessageForm.h"
+#include "platform/win32/system/WideText.h"
 #include "services/Exceptions.h"
 #include "services/dialogs/MessageDialogRules.h"
 
@@ -11,9 +11,6 @@
 namespace kelvaro {
 
 namespace {
-// The text wraps at half the screen's width, and never below this.
-constexpr int narrowestWrapWidth = 240;
-constexpr int narrowestButton = 75;
 // A picture button holds its 16-pixel picture, the gaps around it and the caption.
 constexpr int buttonPicture = 16;
 constexpr int buttonPadding = 24;
@@ -46,11 +43,11 @@ std::unique_ptr<MessageForm> Win32DialogFactory::createMessageDialog(
     metrics.iconSize = ::GetSystemMetrics(SM_CXICON);
     metrics.iconTextGap = 12;
     metrics.buttonGap = 8;
-    const int wrap = std::max(narrowestWrapWidth, ::GetSystemMetrics(SM_CXSCREEN) / 2);
+    const int wrap = messageWrapWidth(::GetSystemMetrics(SM_CXSCREEN));
     const SIZE shown = textExtent(dc, utf8ToWide(displayTextOf(text)), wrap);
     metrics.textWidth = shown.cx + 2;
     metrics.textHeight = std::max<int>(shown.cy, font.tmHeight);
-    int buttonWidth = narrowestButton;
+    int buttonWidth = narrowestButtonWidth;
     for (const MsgDlgBtn member : buttonsOf(buttons)) {
         const SIZE caption = textExtent(dc, utf8ToWide(displayTextOf(buttonInfo(member).caption)), 0);
         buttonWidth = std::max<int>(buttonWidth, caption.cx + buttonPicture + buttonPadding);

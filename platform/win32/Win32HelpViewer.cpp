@@ -1,7 +1,7 @@
 #include "platform/win32/Win32HelpViewer.h"
 
-#include "game/HelpFile.h"
-#include "platform/win32/WideText.h"
+#include "platform/help/HelpFile.h"
+#include "platform/win32/system/WideText.h"
 #include "services/Exceptions.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "game/SpokenText.h"
 #include "platform/win32/BoxText.h"
 #include "platform/win32/MenuIds.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/system/WideText.h"
 #include "services/ApplicationObject.h"
 
 #include <exception>
@@ -587,16 +587,6 @@ void Win32MainWindow::setTimerEnabled(bool on)
         ::SetTimer(m_window, timerId, WindowLayout::timerIntervalMs, nullptr);
     else
         ::KillTimer(m_window, timerId);
-}
-
-bool Win32MainWindow::timerEnabled() const
-{
-    return m_timerOn;
-}
-
-bool Win32MainWindow::soundChecked() const
-{
-    return (::GetMenuState(m_menu, KELVARO_IDM_SOUND, MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
 void Win32MainWindow::setSoundChecked(bool checked)

@@ -38,8 +38,6 @@ public:
     void setTile(int n, const TileView& view) override;
     void setWordText(const WordPattern& pattern) override;
     void setTimerEnabled(bool on) override;
-    bool timerEnabled() const override;
-    bool soundChecked() const override;
     void setSoundChecked(bool checked) override;
     void showInformation(const std::string& text) override;
     void openHelp(int context) override;

@@ -1,7 +1,7 @@
 #include "platform/win32/Win32MessageForm.h"
 
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32AccessibleObject.h"
+#include "platform/win32/system/WideText.h"
 #include "services/Exceptions.h"
 #include "services/dialogs/DialogImage.h"
 #include "services/dialogs/DialogLabel.h"

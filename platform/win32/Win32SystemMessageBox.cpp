@@ -1,7 +1,7 @@
 #include "platform/win32/Win32SystemMessageBox.h"
 
 #include "platform/win32/BoxText.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/system/WideText.h"
 
 #include <windows.h>
 

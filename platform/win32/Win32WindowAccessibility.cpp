@@ -1,8 +1,8 @@
 #include "platform/win32/Win32WindowAccessibility.h"
 
 #include "game/SpokenText.h"
-#include "platform/win32/WideText.h"
 #include "platform/win32/Win32MainWindow.h"
+#include "platform/win32/system/WideText.h"
 
 namespace kelvaro {
 

@@ -3,6 +3,7 @@
 // modules stop in exactly the reverse order. A start-up that fails ends with
 // the last-resort box and exit code 217.
 
+#include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
 #include "platform/win32/Win32AudioOutput.h"
 #include "platform/win32/Win32DialogFactory.h"
@@ -11,11 +12,8 @@
 #include "platform/win32/Win32SystemMessageBox.h"
 #include "services/ApplicationObject.h"
 #include "services/Environment.h"
-#include "services/ErrorReport.h"
-#include "services/ModuleOrder.h"
 #include "services/dialogs/DialogFactory.h"
-#include "sound/Wave.h"
-#include "tables/TableModule.h"
+#include "sound/AudioOutput.h"
 
 #include <exception>
 #include <objbase.h>
@@ -25,8 +23,6 @@ using namespace kelvaro;
 
 namespace {
 
-const char* const applicationTitle = "Kelvaro";
-const char* const helpFileName = "Kelvaro.HLP";
 constexpr int mainBlockFailureExitCode = 1;
 
 // Screen readers are handed the window's accessible objects through COM, in
@@ -54,16 +50,12 @@ void openHelpFile(int context)
 
 int runMainBlock()
 {
-    applicationObject().setTitle(applicationTitle);
-    applicationObject().setHelpFile(helpFileName);
-    applicationObject().setHelpHandler(openHelpFile);
+    const MainBlockSettings settings(openHelpFile);
     Win32MainWindow window(::GetModuleHandleW(nullptr));
     TfMain fMain(window);
     window.create(fMain);
     window.showCentred();
-    const int result = window.run();
-    applicationObject().setHelpHandler({});
-    return result;
+    return window.run();
 }
 
 } // namespace
@@ -75,31 +67,25 @@ int main()
     Win32AudioOutput audio;
     Win32DialogFactory dialogs;
 
-    ModuleOrder modules;
-    modules.add(
-        "platform",
-        [&] {
-            enterComApartment();
-            installDialogFactory(&dialogs);
-            installAudioOutput(&audio);
-        },
-        [&] {
-            audio.stop();
-            installAudioOutput(nullptr);
-            installDialogFactory(nullptr);
-            leaveComApartment();
-        });
-    modules.add("start-up environment", InitEnvironment);
-    modules.add("error report", InstallExceptionHandler, RemoveExceptionHandler);
-    modules.add("stored objects");
-    modules.add("tables", InitTableModule, DoneTableModule);
-    modules.add("sound bank", InitWaveModule, DoneWaveModule);
-    modules.add("main window");
+    ModuleOrder modules = programModules({ .startUp =
+                                               [&] {
+                                                   enterComApartment();
+                                                   installDialogFactory(&dialogs);
+                                                   installAudioOutput(&audio);
+                                               },
+        .shutDown =
+            [&] {
+                audio.stop();
+                installAudioOutput(nullptr);
+                installDialogFactory(nullptr);
+                leaveComApartment();
+            },
+        .environment = InitEnvironment });
 
     try {
         return modules.run(runMainBlock);
     } catch (const std::exception& failure) {
-        systemBox.show(std::string("Kelvaro stopped: ") + failure.what(), "Application Error",
+        systemBox.show(std::string(programTitle) + " stopped: " + failure.what(), "Application Error",
             MessageBoxStyle::iconHand);
         return mainBlockFailureExitCode;
     }

@@ -50,6 +50,11 @@ constexpr const char* messageName = "Message";
 constexpr char accelerator = '&';
 } // namespace
 
+int messageWrapWidth(int screenWidth)
+{
+    return std::max(narrowestWrapWidth, screenWidth / 2);
+}
+
 const ButtonInfo& buttonInfo(MsgDlgBtn button)
 {
     const auto index = static_cast<std::size_t>(button);

@@ -42,6 +42,15 @@ bool isValidDialogType(MsgDlgType type);
 const char* kindCaption(TBitBtnKind kind);
 int kindModalResult(TBitBtnKind kind);
 
+// The limits of every platform's layout, in pixels: the text wraps at half the
+// screen's width, but never narrower than narrowestWrapWidth, and no button is
+// narrower than narrowestButtonWidth.
+inline constexpr int narrowestWrapWidth = 240;
+inline constexpr int narrowestButtonWidth = 75;
+
+// The width a dialog's text wraps at on a screen that wide.
+int messageWrapWidth(int screenWidth);
+
 // Sizes that a platform measures; the standard layout places the controls from
 // them. All figures are pixels.
 struct MessageFormMetrics {
@@ -51,7 +60,7 @@ struct MessageFormMetrics {
     int textWidth = 0;
     int textHeight = 0;
     int textButtonGap = 16;
-    int buttonWidth = 75;
+    int buttonWidth = narrowestButtonWidth;
     int buttonHeight = 25;
     int buttonGap = 8;
 };

@@ -218,8 +218,7 @@ static void writeCount(int signal)
     const int fd = realOpen(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
         return;
-    if (write(fd, digits + at, sizeof digits - (size_t)at) < 0) {
-    }
+    if (write(fd, digits + at, sizeof digits - (size_t)at) < 0) { }
     close(fd);
 }
 

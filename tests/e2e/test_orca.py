@@ -8,9 +8,12 @@ At scale 1 and at QT_SCALE_FACTOR=2 one game is won and one lost; at 1.5 one
 guess shows that Orca's click still meets its tile. After every guess Orca
 must speak, with no further key and within a second, the letter and whether it
 is in the word, the spelt pattern and the wrong count; flat review must read
-the word as it stands; each game's start, the escape, the burnt wand and the
-rat are spoken once each, each box once, and nothing at the animation's ticks.
-The keys each guess took are counted and printed."""
+the word as it stands and the scene with its wrong letters; each game's start
+(start-up, F2, after an end box), the escape, the burnt wand and the rat are
+spoken once each, each box and the error report once, and nothing at the
+animation's ticks. Game > Sound is read with its check either way, and the
+help window with the arrows and say-all. The keys each guess took are
+counted and printed."""
 
 import os
 import re
@@ -23,8 +26,9 @@ from kelvaro_e2e import Failure, check, run, wait_until
 WORD = "zebra"
 WRONG = "CDFGHIJKLM"
 HERE = os.path.dirname(os.path.abspath(__file__))
-# An utterance in Orca's log, which may span lines: its text, then the voice.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)' ?(?:None|\[\{[^\n]*\}\]|\{[^\n]*\})[^\n]*\n", re.DOTALL)
+# An utterance in Orca's log, which may span lines: its text, then the voice
+# (say-all writes none).
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: ?(?:None|\[\{[^\n]*\}\]|\{[^\n]*\}))?\n", re.DOTALL)
 # What Orca echoes of the keypad keys themselves.
 KEY_ECHOES = {"slash", "plus", "minus"}
 # Orca's flat review keys on the desktop layout, NumLock off.
@@ -191,18 +195,21 @@ class Player:
         check(time.monotonic() - pressed <= 1.0, f"the sentence for {letter} came after more than a second")
         return self.keys - before, mark
 
+    def chord(self, modifier, name):
+        self.keys += 1
+        self.session.xdotool("keydown", modifier)
+        self.session.xdotool("keydown", name)
+        time.sleep(0.1)
+        self.session.xdotool("keyup", name)
+        self.session.xdotool("keyup", modifier)
+
     def review_scene(self):
         """The review to the scene, and Orca's "review current accessible"
         (Insert+KP_5): it reads the scene's name and its description."""
         scene = next(i for i, line in enumerate(self.lines) if line == "Dragon, cage and wizard")
         self.go_to_line(scene)
         mark = self.orca.mark()
-        self.keys += 1
-        self.session.xdotool("keydown", "Insert")
-        self.session.xdotool("keydown", "KP_Begin")
-        time.sleep(0.1)
-        self.session.xdotool("keyup", "KP_Begin")
-        self.session.xdotool("keyup", "Insert")
+        self.chord("Insert", "KP_Begin")
         wait_until(lambda: len(self.orca.since(mark)) >= 2, 5, "Orca to read the scene")
         return self.orca.since(mark)
 
@@ -303,6 +310,92 @@ def play(session, orca, scale, games):
     return counts
 
 
+def sound_menu_item(player, orca):
+    """Game > Sound is read with its check, whichever it is."""
+    for expected in (["Sound checked."], ["Sound.", "not checked."]):
+        mark = orca.mark()
+        player.chord("Alt_L", "g")
+        orca.wait_said("New Game.", timeout=5, mark=mark)
+        mark = orca.mark()
+        player.key("Down")
+        wait_until(lambda: orca.since(mark)[-len(expected):] == expected, 5,
+                   f"Orca to read Sound as {expected} (it said {orca.since(mark)})")
+        # Enter chooses it: the sound goes off, and the second time on again.
+        mark = orca.mark()
+        player.key("Return")
+        orca.wait_said("Exit push button.", timeout=5, mark=mark)
+    player.after_focus_moved()
+    return []
+
+
+def new_game_key(player, orca):
+    """F2 starts a new game, which is announced."""
+    mark = orca.mark()
+    player.key("F2")
+    orca.wait_said("notification " + NEW_GAME, timeout=5, mark=mark)
+    return []
+
+
+def about_box(player, orca):
+    """Help > About is spoken once, as an alert with its text."""
+    mark = orca.mark()
+    player.chord("Alt_L", "h")
+    orca.wait_said("Help Topics.", timeout=5, mark=mark)
+    player.key("Down")
+    orca.wait_said("About Kelvaro.", timeout=5, mark=mark)
+    mark = orca.mark()
+    player.key("Return")
+    orca.wait_said("OK push button.", timeout=5, mark=mark)
+    time.sleep(0.5)
+    told = [s for s in orca.since(mark) if "Copyright" in s]
+    check(len(told) == 1, f"About was spoken {len(told)} times: {orca.since(mark)}")
+    mark = orca.mark()
+    player.key("Return")
+    orca.wait_said("Exit push button.", timeout=5, mark=mark)
+    player.after_focus_moved()
+    return []
+
+
+def help_window(player, orca):
+    """F1's help is read with the arrows and with say-all, and Esc closes it."""
+    mark = orca.mark()
+    player.key("F1")
+    orca.wait_said("Kelvaro Help", timeout=10, mark=mark, contains=True)
+    mark = orca.mark()
+    player.key("Down")
+    wait_until(lambda: any(s.strip() for s in orca.since(mark)), 5, "Orca to read a line of the help")
+    line = orca.since(mark)[-1]
+    check(len(line.split()) > 3, f"Down read {orca.since(mark)} of the help")
+    mark = orca.mark()
+    player.key(SAY_ALL)
+    # Say-all reads on from the caret, line after line, to the end.
+    wait_until(lambda: len(orca.since(mark)) > 5, 10, "Orca to read the help on")
+    time.sleep(0.5)
+    check(any("About Kelvaro" in s for s in orca.since(mark)), f"say-all read {orca.since(mark)}")
+    mark = orca.mark()
+    player.key("Escape")
+    orca.wait_said("Exit push button.", timeout=10, mark=mark)
+    player.after_focus_moved()
+    return []
+
+
+def error_report(session, orca):
+    """A word list over the limit: the error report is spoken once, with its
+    whole message, and Enter answers it."""
+    program = session.stage_program(folder="huge")
+    with open(os.path.join(os.path.dirname(program), "wlist.txt"), "wb") as f:
+        f.truncate(16 * 1024 * 1024 + 1)
+    mark = orca.mark()
+    game = session.spawn([program], cwd=session.dir, stdout=open(session.path("huge.log"), "w"),
+                         stderr=open(session.path("huge.err"), "w"))
+    orca.wait_said("alert Error.", timeout=30, mark=mark)
+    time.sleep(0.5)
+    told = [s for s in orca.since(mark) if "wlist.txt" in s]
+    check(len(told) == 1, f"the error report was spoken {len(told)} times: {orca.since(mark)}")
+    game.terminate()
+    game.wait(10)
+
+
 def one_guess(player, orca):
     keys, _ = player.guess("E", sentence("E", True, ["blank", "e", "blank", "blank", "blank"], 0))
     return [keys]
@@ -319,7 +412,8 @@ def body(session):
     orca = Orca(session)
     started = time.monotonic()
     counts = {}
-    for scale, games in ((1, (win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
+    error_report(session, orca)
+    for scale, games in ((1, (new_game_key, sound_menu_item, about_box, help_window, win, lose)), (2, (win, lose)), (1.5, (one_guess,))):
         counts[scale] = play(session, orca, scale, games)
     every = counts[1] + counts[2]
     print(f"keys per guess, press included: {min(every)} to {max(every)}, "

@@ -101,6 +101,17 @@ class Reader:
         check("Press" in names, f"{accessible.name!r} offers {names}, not Press")
         action.doAction(names.index("Press"))
 
+    def alert_text(self, alert):
+        """What a reader reads of an alert: its labels, and its description
+        only where no label reads the whole text."""
+        labels = self.pyatspi.findAllDescendants(alert, lambda a: a.getRole() == self.pyatspi.ROLE_LABEL)
+        texts = [label.name for label in labels if label.name]
+        description = self.description(alert)
+        if description:
+            check(description not in texts, f"the alert's text {description!r} is read twice")
+            texts.append(description)
+        return "\n".join(texts)
+
     def wait_description(self, accessible, expected, timeout):
         return wait_until(lambda: self.description(accessible) == expected, timeout,
                           f"{accessible.name!r} to be described as {expected!r} "
@@ -175,7 +186,7 @@ def win(reader):
     # The message follows 80 ticks after the completing guess.
     alert = reader.alert(timeout=30)
     check(alert.name == "Information", f"the alert is called {alert.name!r}")
-    text = reader.description(alert)
+    text = reader.alert_text(alert)
     check(text == "    Congratulations!\nYou found the Magic Word:\n\n     ZEBRA", f"the alert says {text!r}")
     # Behind the box the tiles offer no press, as they take no click.
     behind = reader.tile("W").queryAction()
@@ -210,7 +221,7 @@ def lose(reader):
         spoken = [h for h in reader.heard if h[0] == reader.pyatspi.ROLE_NOTIFICATION and h[2:] == ("showing", turn)]
         check(len(spoken) == 1, f"{turn!r} was spoken {len(spoken)} times")
     alert = reader.alert(timeout=20)
-    text = reader.description(alert)
+    text = reader.alert_text(alert)
     check(text == "     Game Over!\nThe Magic Word was:\n\n   ZEBRA", f"the alert says {text!r}")
     close_alert(reader, alert)
     expect_new_game(reader)
@@ -226,7 +237,7 @@ def error_report(session, pyatspi):
     reader = Reader(pyatspi, game.process)
     alert = reader.alert(timeout=30)
     check(alert.name == "Error", f"the report is called {alert.name!r}")
-    text = reader.description(alert)
+    text = reader.alert_text(alert)
     check("wlist.txt" in text and text.endswith("."), f"the report says {text!r}")
     labels = pyatspi.findAllDescendants(alert, lambda a: a.getRole() == pyatspi.ROLE_LABEL and a.name == text)
     check(labels, "the report's text is not among its labels")

@@ -6,6 +6,8 @@
 #include "bytes/LittleEndian.h"
 #include "game/SceneConstants.h"
 #include "services/Random.h"
+#include "sound/TWaveResource.h"
+#include "sound/Wave.h"
 #include "tests/support/ScratchDir.h"
 
 namespace kelvaro::testing_support {
@@ -155,32 +157,33 @@ void addFixtureResources(
             module.add(wave, "WAVE", std::vector<std::uint8_t>(8, 0));
 }
 
-std::uint16_t RecordingWaveBank::addWave(std::string_view name, const ResourceModule& module)
+SoundRecorder::SoundRecorder(const ResourceModule& resources)
+    : m_resources(resources)
+    , m_output(&resources)
+    , m_module(m_output)
 {
-    if (module.findResource(name, "WAVE") == 0)
-        throw EResNotFound("Wave " + std::string(name) + " not found");
-    added.emplace_back(name);
-    return static_cast<std::uint16_t>(added.size() - 1);
+    m_output.setListener([this](const SoundEvent& event) {
+        static constexpr const char* opNames[] = { "play", "nostop", "stop" };
+        const bool stop = event.op == SoundEvent::Op::Stop;
+        calls.push_back({ clock != nullptr ? clock->ticks() : 0, opNames[static_cast<int>(event.op)],
+            stop ? std::string() : event.name.value_or("<unknown>") });
+    });
 }
 
-void RecordingWaveBank::record(std::string op, std::string name)
+SoundRecorder::~SoundRecorder()
 {
-    calls.push_back({ clock != nullptr ? clock->ticks() : 0, std::move(op), std::move(name) });
+    // The bank's shutdown stops the output once more; nobody hears it now.
+    m_output.setListener({});
 }
 
-void RecordingWaveBank::playWave(std::uint16_t index)
+std::vector<std::string> SoundRecorder::added() const
 {
-    record("play", added.at(index));
-}
-
-void RecordingWaveBank::playWaveNoStop(std::uint16_t index)
-{
-    record("nostop", added.at(index));
-}
-
-void RecordingWaveBank::stopWave()
-{
-    record("stop", "");
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < WaveTable->Count(); ++i) {
+        const auto& wave = dynamic_cast<const TWaveResource&>(*WaveTable->GetObject(i));
+        names.emplace_back(m_resources.nameAt(m_resources.lockResource(wave.Handle()).data()));
+    }
+    return names;
 }
 
 ScratchFolder::ScratchFolder()
@@ -203,17 +206,17 @@ void ScratchFolder::write(const std::string& name, const std::string& bytes) con
 }
 
 namespace {
-SimDriver::Setup fixtureSetup(MemoryResourceModule& resources, RecordingWaveBank& waves)
+SimDriver::Setup fixtureSetup(MemoryResourceModule& resources)
 {
     SimDriver::Setup setup;
     setup.resources = &resources;
-    setup.waves = &waves;
     return setup;
 }
 } // namespace
 
 FixtureGame::FixtureGame(const std::string& words, std::uint32_t seed, const std::set<std::string>& leaveOut)
-    : sim(m_out, (addFixtureResources(resources, words, leaveOut), fixtureSetup(resources, waves)))
+    : waves(resources)
+    , sim(m_out, (addFixtureResources(resources, words, leaveOut), fixtureSetup(resources)))
 {
     waves.clock = &sim;
     setFixedSeed(seed);
@@ -221,6 +224,8 @@ FixtureGame::FixtureGame(const std::string& words, std::uint32_t seed, const std
 
 FixtureGame::~FixtureGame()
 {
+    // The sim goes before the recorder, whose clock it is.
+    waves.clock = nullptr;
     setFixedSeed(std::nullopt);
 }
 

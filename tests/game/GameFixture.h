@@ -3,8 +3,9 @@
 // What the game tests run on: small fixture pictures with the real frame
 // layouts (every frame band a colour of its own, so a scene pixel tells which
 // picture and frame was drawn there), a built-in word list of the test's
-// choosing, a sound bank that records what the game asks of it, and a fresh
-// current folder per test (where wlist.txt is looked for).
+// choosing, the real sound bank playing into a simulated output that records
+// what the game asked of it, and a fresh current folder per test (where
+// wlist.txt is looked for).
 
 #include <filesystem>
 #include <optional>
@@ -13,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "resources/MemoryResourceModule.h"
 #include "game/ScenePictures.h"
+#include "platform/headless/SimAudioOutput.h"
+#include "platform/headless/SimSoundModule.h"
 #include "platform/headless/sim/SimDriver.h"
-#include "sound/WaveBank.h"
+#include "resources/MemoryResourceModule.h"
 
 namespace kelvaro::testing_support {
 
@@ -40,7 +42,10 @@ std::string wrongLettersForFront(int count);
 // The wrong letters that free the dragon, as a script.
 std::string tenWrongLetters();
 
-class RecordingWaveBank final : public WaveBank {
+// The sound bank's module over a simulated output, recording every request
+// that reaches the output. The fixture's waves are no playable images, so
+// every request is heard and none plays on.
+class SoundRecorder {
 public:
     struct Call {
         std::int64_t tick;
@@ -49,18 +54,23 @@ public:
         friend bool operator==(const Call&, const Call&) = default;
     };
 
-    std::uint16_t addWave(std::string_view name, const ResourceModule& module) override;
-    void playWave(std::uint16_t index) override;
-    void playWaveNoStop(std::uint16_t index) override;
-    void stopWave() override;
+    // The module names the sounds; it must outlive the recorder.
+    explicit SoundRecorder(const ResourceModule& resources);
+    ~SoundRecorder();
+    SoundRecorder(const SoundRecorder&) = delete;
+    SoundRecorder& operator=(const SoundRecorder&) = delete;
+
+    // The names of the sounds in the bank, in the order of their indexes.
+    std::vector<std::string> added() const;
 
     std::vector<Call> calls;
-    std::vector<std::string> added;
-    // Where the tick number of each call comes from.
+    // Where the tick number of each call comes from (none: tick 0).
     const SimDriver* clock = nullptr;
 
 private:
-    void record(std::string op, std::string name);
+    const ResourceModule& m_resources;
+    SimAudioOutput m_output;
+    SimSoundModule m_module;
 };
 
 // A temporary folder made current for the life of the object.
@@ -103,7 +113,7 @@ public:
 
     ScratchFolder folder;
     MemoryResourceModule resources;
-    RecordingWaveBank waves;
+    SoundRecorder waves;
 
 private:
     std::ostringstream m_out;

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <sys/stat.h>
 
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 #include "tests/game/GameFixture.h"
 
 namespace kelvaro {

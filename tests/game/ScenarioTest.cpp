@@ -32,7 +32,7 @@ TEST(GameSounds, EachGuessPlaysItsOwnSoundAndAUsedTileNone)
 {
     FixtureGame game("front\n");
     game.run("start");
-    EXPECT_EQ(game.waves.added, (Strings { "CHAIN", "CLICK", "CRY", "FIRE", "MAGIC" }));
+    EXPECT_EQ(game.waves.added(), (Strings { "CHAIN", "CLICK", "CRY", "FIRE", "MAGIC" }));
     game.run("letter q\nletter f\nletter f\nletter q\nletter r\nletter o\nletter n\nletter t\nletter z");
     EXPECT_EQ(game.soundCalls(),
         (Strings { "play CHAIN", "play CLICK", "play CLICK", "play CLICK", "play CLICK", "play MAGIC",
@@ -51,6 +51,24 @@ TEST(GameSounds, NothingPlaysWhileSoundIsUnticked)
     EXPECT_EQ(game.soundCalls(1), Strings {});
     game.run("letter z");
     EXPECT_EQ(game.soundCalls(1), Strings { "play CHAIN" });
+}
+
+TEST(GameSounds, TheSoundSettingIsTheGamesAndTheCheckMarkShowsIt)
+{
+    FixtureGame game("front\n");
+    game.run("start");
+    EXPECT_TRUE(game.sim.form().soundOn());
+    for (const bool expected : { false, true, false }) {
+        game.run("sound");
+        EXPECT_EQ(game.sim.form().soundOn(), expected);
+        EXPECT_EQ(game.sim.window().soundChecked(), expected);
+    }
+    // The window's mark is only what the game told it: set behind the game's
+    // back, it changes neither the setting nor what plays.
+    game.sim.window().setSoundChecked(true);
+    game.run("letter q");
+    EXPECT_FALSE(game.sim.form().soundOn());
+    EXPECT_EQ(game.soundCalls(), (Strings { "stop", "stop" }));
 }
 
 TEST(GameSounds, TheWailingDragonCriesUntilTheCageIsAt120)
@@ -108,7 +126,7 @@ TEST(StartUp, TheSequenceRunsOnlyAtTheFirstActivation)
     game.sim.form().FormActivate();
     game.run("state");
     EXPECT_EQ(FixtureGame::field(game.lastState(), "CageTargetY"), "108");
-    EXPECT_EQ(game.waves.added.size(), 5U);
+    EXPECT_EQ(game.waves.added().size(), 5U);
 }
 
 TEST(StartUp, AScenePresentedUnchangedAsksTheWindowForNothing)
@@ -187,7 +205,7 @@ TEST(StartUp, AWordFileThatCannotBeOpenedStopsTheStartUpWithItsError)
     writer.release();
     EXPECT_EQ(out, "{\"event\":\"error\",\"text\":\"Cannot open file wlist.txt.\"}\n");
     EXPECT_EQ(game.sim.form().words().count(), 0U);
-    EXPECT_TRUE(game.waves.added.empty());
+    EXPECT_TRUE(game.waves.added().empty());
     expectNothingRuns(game);
 }
 
@@ -196,7 +214,7 @@ TEST(StartUp, AMissingSoundStopsTheStartUpAfterTheSoundsBeforeIt)
     FixtureGame game("front\n", 1, { "CRY" });
     const std::string out = game.run("start");
     EXPECT_EQ(out, "{\"event\":\"error\",\"text\":\"Wave CRY not found.\"}\n");
-    EXPECT_EQ(game.waves.added, (Strings { "CHAIN", "CLICK" }));
+    EXPECT_EQ(game.waves.added(), (Strings { "CHAIN", "CLICK" }));
     expectNothingRuns(game);
 }
 

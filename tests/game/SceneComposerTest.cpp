@@ -200,6 +200,40 @@ TEST(SceneComposer, ManyPendingDrawsAndAFreshScene)
             ASSERT_EQ(small.pixel(x, y), expected.pixel(x, y));
 }
 
+TEST(SceneComposer, ATickPresentedToAnotherSceneBitmapIsComposedThereInFull)
+{
+    // What the composer knows of the last scene it wrote holds for that bitmap
+    // only: a second bitmap of the same size gets the whole tick, whether the
+    // tick repeats the last one or moves a sprite.
+    std::mt19937 random(23);
+    const Pair pair = randomPair(random, 30, 30);
+    const SpriteRuns runs(pair.image, pair.mask);
+    struct Case {
+        const char* what;
+        std::int32_t secondX;
+    };
+    const Case cases[] = {
+        { "the same tick again", 5 },
+        { "one sprite moved", 9 },
+    };
+    for (const Case& c : cases) {
+        SceneComposer composer;
+        composer.resize(50, 40);
+        Bitmap32 first(50, 40);
+        composer.fill(W);
+        composer.draw(5, 5, runs, 0, 30, 30);
+        composer.present(first);
+        Bitmap32 second(50, 40, K);
+        composer.fill(W);
+        composer.draw(c.secondX, 5, runs, 0, 30, 30);
+        EXPECT_TRUE(composer.present(second)) << c.what;
+        Bitmap32 expected(50, 40);
+        PlainCompositor::drawMasked(expected, c.secondX, 5, pair.image, pair.mask, 0, 30, 30);
+        expectSame(second, expected, c.what);
+        EXPECT_EQ(composer.changedRows(), (RowSpan { 0, 40 })) << c.what;
+    }
+}
+
 TEST(SceneComposer, APresentReportsTheRowsFromTheFirstToTheLastItChanged)
 {
     // A sprite of solid black through a black mask: rows 5 to 12 of a white scene.

@@ -15,9 +15,9 @@ namespace {
 
 class RecordingEvents final : public SceneEvents {
 public:
-    void playSoundNoStop(SceneSound sound) override
+    void playSoundNoStop(GameSound sound) override
     {
-        calls.push_back(sound == SceneSound::Fire ? "fire" : "cry");
+        calls.push_back(sound == GameSound::Fire ? "fire" : "cry");
     }
     void stopSound() override { calls.push_back("stop"); }
     void gameOver(GameOutcome outcome) override

@@ -6,7 +6,9 @@
 //   kelvaro_golden record FILE COUNT   writes the digests of scripts 0 to COUNT - 1
 //   kelvaro_golden check FILE [FIRST END]
 //                                      replays the scripts listed in FILE (or those
-//                                      numbered FIRST to END - 1) and compares
+//                                      numbered FIRST to END - 1) and compares; the
+//                                      trace of a script that differs goes into
+//                                      golden-actual/ of the build folder
 //   kelvaro_golden script N            prints script N
 //   kelvaro_golden trace N             prints the whole trace of script N, for a diff
 //                                      between two builds when a check fails
@@ -166,11 +168,15 @@ int check(const std::string& file, std::uint32_t first, std::uint32_t end)
         if (actual == expected)
             continue;
         ++failed;
-        const std::string saved = "golden-actual-" + std::to_string(number) + ".txt";
+        // Into the build folder, wherever the check was started from: a run in
+        // the source tree leaves nothing there.
+        const std::filesystem::path folder(KELVARO_GOLDEN_ACTUAL_DIR);
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path saved = folder / ("golden-actual-" + std::to_string(number) + ".txt");
         std::ofstream(saved, std::ios::binary) << text;
         std::cerr << "script " << number << ": expected " << expected.lines << " lines, " << expected.digest
                   << "; got " << actual.lines << " lines, " << actual.digest << " (trace in "
-                  << std::filesystem::absolute(saved).string() << "; `kelvaro_golden trace " << number
+                  << saved.string() << "; `kelvaro_golden trace " << number
                   << "` in the last good build gives the expected one)\n";
     }
     if (checked == 0) {

@@ -12,10 +12,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleTextInterface>
+#include <QAction>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -112,6 +114,7 @@ private slots:
     void wordLabelSpellsThePattern();
     void wordTextKeepsItsLengthWhileLettersAreFound();
     void exitIsAPushButtonNamedByItsCaption();
+    void soundIsReadWithItsCheck();
     void sceneIsAnImageDescribedWhenTheGameSaysSo();
     void announcementIsANotificationShownToTheReader();
     void informationBoxIsAnAlertWithItsWholeText();
@@ -286,6 +289,30 @@ void AccessibilityTest::exitIsAPushButtonNamedByItsCaption()
     QTRY_COMPARE(f.events.count(QStringLiteral("btnExitClick")), 1);
 }
 
+void AccessibilityTest::soundIsReadWithItsCheck()
+{
+    Fixture f;
+    auto* sound = f.window.findChild<QAction*>(QStringLiteral("Sound"));
+    QVERIFY(sound != nullptr);
+    QAccessibleInterface* item = QAccessible::queryAccessibleInterface(sound);
+    QVERIFY(item != nullptr);
+    QCOMPARE(item->role(), QAccessible::MenuItem);
+    QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Sound"));
+    QVERIFY(item->state().checkable);
+    QVERIFY(item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QString());
+    f.window.setSoundChecked(false);
+    QVERIFY(!item->state().checked);
+    QCOMPARE(item->text(QAccessible::Description), QStringLiteral("not checked"));
+    // Its place in its menu is found, as a reader asks for it.
+    QAccessibleInterface* menu = item->parent();
+    QVERIFY(menu != nullptr);
+    QCOMPARE(menu->indexOfChild(item), 1);
+    // Toggled, it does what choosing it does: the game hears of it.
+    item->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_COMPARE(f.events.count(QStringLiteral("SoundClick")), 1);
+}
+
 void AccessibilityTest::sceneIsAnImageDescribedWhenTheGameSaysSo()
 {
     Fixture f;
@@ -322,6 +349,7 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     struct Seen {
         QAccessible::Role role = QAccessible::NoRole;
         QString name, description, button;
+        QStringList labels;
     } seen;
     QTimer::singleShot(200, [&seen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -331,6 +359,9 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
         seen.role = alert->role();
         seen.name = alert->text(QAccessible::Name);
         seen.description = alert->text(QAccessible::Description);
+        for (int i = 0; i < alert->childCount(); ++i)
+            if (alert->child(i)->role() == QAccessible::StaticText)
+                seen.labels << alert->child(i)->text(QAccessible::Name);
         seen.button
             = QAccessible::queryAccessibleInterface(box->button(QMessageBox::Ok))->text(QAccessible::Name);
         box->button(QMessageBox::Ok)->click();
@@ -338,24 +369,45 @@ void AccessibilityTest::informationBoxIsAnAlertWithItsWholeText()
     f.window.showInformation("     Game Over!\r\nThe Magic Word was:\r\n\r\n   FRONT");
     QCOMPARE(seen.role, QAccessible::AlertMessage);
     QCOMPARE(seen.name, QStringLiteral("Information"));
-    QCOMPARE(seen.description, QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT"));
+    // The whole text is read once, from the label that shows it: a reader
+    // reads an alert's labels and then its description again.
+    QVERIFY(seen.labels.contains(QStringLiteral("     Game Over!\nThe Magic Word was:\n\n   FRONT")));
+    QCOMPARE(seen.description, QString());
     QCOMPARE(seen.button, QStringLiteral("OK"));
 }
 
 void AccessibilityTest::everyTextStaysReadable_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    // A style of the desktop's, by its toolkit name; empty for the default.
+    QTest::addColumn<QString>("style");
+    QTest::newRow("light theme") << false << QString();
+    QTest::newRow("dark theme") << true << QString();
+    // GNOME's styles for Qt (adwaita-qt6), whose high-contrast ones draw
+    // buttons in colours of their own.
+    QTest::newRow("Adwaita") << false << QStringLiteral("Adwaita");
+    QTest::newRow("Adwaita dark") << false << QStringLiteral("Adwaita-Dark");
+    QTest::newRow("high contrast") << false << QStringLiteral("Adwaita-HighContrast");
+    QTest::newRow("high contrast inverse") << false << QStringLiteral("Adwaita-HighContrastInverse");
 }
 
 void AccessibilityTest::everyTextStaysReadable()
 {
     QFETCH(bool, dark);
+    QFETCH(QString, style);
     const QPalette before = QApplication::palette();
+    const QString styleBefore = QApplication::style()->name();
+    if (!style.isEmpty()) {
+        if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+            QSKIP(qPrintable(QStringLiteral("the style %1 is not installed (adwaita-qt6)").arg(style)));
+        QApplication::setStyle(QStyleFactory::create(style));
+    }
     if (dark)
         QApplication::setPalette(darkPalette());
-    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+    const auto restore = qScopeGuard([&before, &styleBefore] {
+        QApplication::setStyle(QStyleFactory::create(styleBefore));
+        QApplication::setPalette(before);
+    });
     Fixture f;
     f.window.setWordText(U"_ a _ _ e _ _ ");
 

@@ -3,7 +3,7 @@
 // differently can bring deeper tables to the viewer.
 
 #include "platform/qt/HelpDocument.h"
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <QElapsedTimer>
 #include <QTest>

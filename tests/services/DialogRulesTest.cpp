@@ -138,6 +138,19 @@ TEST_F(DialogTypeRules, TheStandardLayoutPutsTheButtonsInOneCentredRowBelowTheTe
     EXPECT_EQ(form->borderIcons(), BorderIcons {});
 }
 
+TEST(MessageWrapWidth, IsHalfTheScreenButNeverBelow240)
+{
+    struct Case {
+        int screenWidth;
+        int wrap;
+    };
+    const Case cases[] = { { 1920, 960 }, { 1024, 512 }, { 482, 241 }, { 481, 240 }, { 480, 240 },
+        { 300, 240 }, { 0, 240 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(messageWrapWidth(c.screenWidth), c.wrap) << "a screen " << c.screenWidth << " pixels wide";
+    EXPECT_EQ(MessageFormMetrics().buttonWidth, narrowestButtonWidth);
+}
+
 TEST(DisplayText, ShowsDoubledAmpersandsAsOneAndHidesAcceleratorMarks)
 {
     struct Case {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "WaveImage.h"
+#include "platform/headless/SimAudioOutput.h"
 #include "resources/MemoryResourceModule.h"
 #include "resources/Resources.h"
-#include "platform/headless/SimAudioOutput.h"
 
 namespace kelvaro {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "WaveImage.h"
-#include "resources/MemoryResourceModule.h"
 #include "platform/headless/SimAudioOutput.h"
+#include "resources/MemoryResourceModule.h"
 #include "sound/TWaveResource.h"
 #include "sound/Wave.h"
 #include "tables/TableErrors.h"

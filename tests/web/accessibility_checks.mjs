@@ -205,11 +205,32 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
 
   // A lost game: the tenth wrong letter is spoken, then the escape and the
   // burnt wand once each as the scene reaches them, and nothing at the
-  // animation's other ticks; the box then names and describes itself.
+  // animation's other ticks. The wand burns while About is open, which hides
+  // the live region: it is spoken once the box has closed. The ticks come
+  // one task each, as the page's timer gives them.
   {
     await recordLive(page);
     for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
-    await tickUntilBox(page, 1000);
+    const tickUntil = async (what, test) => {
+      for (let n = 0; n < 1000; ++n) {
+        if (await page.evaluate(test)) return;
+        await page.evaluate(() => kelvaroPage.tick(1));
+      }
+      throw new Error(`the scene never reached ${what}`);
+    };
+    await tickUntil("the escape", () => document.getElementById("announcement").textContent.includes("escaped"));
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("h");
+    await page.keyboard.up("Alt");
+    await page.keyboard.press("End");
+    await page.keyboard.press("Enter");
+    await tickUntil("the burning wand", () => document.getElementById("imgSpace").getAttribute("aria-description").includes("wand"));
+    const during = await liveText(page);
+    await closeBox(page, "Escape");
+    const after = (await liveText(page)).trim();
+    equal([during.trim(), after], ["The dragon has escaped.", "The wand has burnt away."],
+      "the wand that burns behind About is spoken once About has closed");
+    await tickUntil("the loss box", () => kelvaroPage.boxOpen());
     const texts = await recordedLive(page);
     const blanks = pattern("blank, blank, blank, blank, blank");
     equal(texts.slice(-3), [`M is not in the word. ${blanks}. 10 of 10 wrong letters.`, "The dragon has escaped.",

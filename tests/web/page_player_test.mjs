@@ -156,6 +156,19 @@ async function ticksBehindAbout(lane) {
   await done(page, "ticksBehindAbout");
 }
 
+// Help, too, leaves the scene ticking behind it.
+async function ticksBehindHelp(lane) {
+  const page = await openPage(laneCase(lane, "help", { wordList: zebra }));
+  for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
+  await page.keyboard.press("F1");
+  await page.waitForFunction(() => document.getElementById("HelpWindow").open, { polling: 100, timeout: 5000 });
+  const before = await page.evaluate(() => kelvaroPage.presented);
+  await sleep(2000);
+  const presented = (await page.evaluate(() => kelvaroPage.presented)) - before;
+  check(presented >= 15, `while Help is open the rising cage is drawn anew at every tick (${presented} scenes in 2 s)`);
+  await done(page, "ticksBehindHelp");
+}
+
 // The focus: a pointer press never leaves it on a tile, a box gives it back
 // where it was, and the keyboard still reaches the tiles.
 async function focus(lane) {
@@ -204,6 +217,8 @@ async function phone(lane) {
   check(view.tiles.every((t) => t.left >= 0 && t.right <= 375), "every tile is within the width");
   check(view.scene.left >= 0 && view.scene.right <= 375 && Math.abs(view.scene.width / view.scene.height - 500 / 337) < 0.01,
     `the scene is scaled as a whole to fit (${view.scene.width.toFixed(1)} x ${view.scene.height.toFixed(1)})`);
+  equal(await page.$eval("#imgSpace", (c) => getComputedStyle(c).imageRendering), "pixelated",
+    "at zoom 2 the phone shows the scene on more device pixels than it has, with sharp pixels");
   await page.tap(tileSelector("Q"));
   equal(await tileState(page), "................r.........", "a tap guesses a letter");
   // Two taps on two tiles at once, closer than any double click.
@@ -240,6 +255,15 @@ async function exactPixels(lane) {
     for (let x = 0; x < shot.width; ++x)
       if (shot.pixels[y * shot.width + x] !== scene.pixels[(y >> 1) * scene.width + (x >> 1)]) differing += 1;
   equal(differing, 0, "and every screen pixel is its scene pixel's colour");
+  const rendering = () => page.waitForFunction(() => true).then(() =>
+    page.$eval("#imgSpace", (c) => new Promise((resolve) => requestAnimationFrame(() => resolve(getComputedStyle(c).imageRendering)))));
+  equal(await rendering(), "pixelated", "the scene is drawn with sharp pixels at zoom 2");
+  await page.setViewport({ width: 375, height: 667, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => document.getElementById("imgSpace").classList.contains("shrunk"), { polling: 50, timeout: 5000 }).catch(() => {});
+  equal(await rendering(), "auto", "shown on fewer pixels than it has (375 px at zoom 1), it is smoothed instead");
+  await page.setViewport({ width: 1024, height: 768, deviceScaleFactor: 1 });
+  await page.waitForFunction(() => !document.getElementById("imgSpace").classList.contains("shrunk"), { polling: 50, timeout: 5000 }).catch(() => {});
+  equal(await rendering(), "pixelated", "and at its own size (1024 px at zoom 1), sharp again");
   await done(page, "exactPixels");
 }
 
@@ -257,13 +281,15 @@ async function wordListAnswers(lane) {
     { name: "html", answer: (q, r) => r.writeHead(200, { "Content-Type": "text/html; charset=utf-8" }).end("<!DOCTYPE html><title>x</title>\n"), expect: "built-in" },
     { name: "missing", answer: null, expect: "built-in" },
     { name: "failing", answer: (q, r) => r.writeHead(500).end("broken\n"), expect: "error" },
+    { name: "cut off", answer: (q) => q.socket.destroy(), expect: "error" },
+    { name: "gone", answer: (q, r) => r.writeHead(410).end(), expect: "built-in" },
     { name: "stalled", answer: stall, expect: "error", late: true },
     { name: "unanswered", answer: () => {}, expect: "error", late: true },
   ];
   const folderListing = new Map([["wlist.txt/", (q, r) => r.writeHead(200, { "Content-Type": "text/plain" }).end("qqqqqqqqqqqqqqqq\n")]]);
   for (const { name, answer, expect, late } of cases) {
     const started = Date.now();
-    const page = await openPage(laneCase(lane, `words-${name}`, { wordList: answer, files: folderListing }));
+    const page = await openPage(laneCase(lane, `words-${name.replace(" ", "-")}`, { wordList: answer, files: folderListing }));
     await waitForGameOrBox(page, 15000);
     const seconds = (Date.now() - started) / 1000;
     if (expect === "built-in") {
@@ -276,8 +302,18 @@ async function wordListAnswers(lane) {
       equal(await wordText(page), "Kelvaro", `and with it no game starts (${name})`);
     }
     if (late) check(seconds >= 9.5 && seconds <= 13, `the word list's time limit is 10 s (${name}: ${seconds.toFixed(1)} s)`);
-    await done(page, `words-${name}`);
+    await done(page, `words-${name.replace(" ", "-")}`);
   }
+}
+
+// A module that takes longer to arrive than the word list's time limit: the
+// limit runs only while the page waits for the word list, which is played.
+async function slowModule(lane) {
+  const wasm = fs.readdirSync(siteDir).find((f) => f.endsWith(".wasm"));
+  const late = (q, r) => setTimeout(() => r.writeHead(200, { "Content-Type": "application/wasm" }).end(fs.readFileSync(path.join(siteDir, wasm))), 11000);
+  const page = await openPage(laneCase(lane, "slow-module", { wordList: zebra, files: new Map([[wasm, late]]) }));
+  equal([page.game, await wordText(page)], [true, "_ _ _ _ _ "], "a module 11 s late still starts the game with the served word list");
+  await done(page, "slowModule");
 }
 
 // Every failure to start is said in the page, with what to do.
@@ -406,9 +442,10 @@ async function offline(lane) {
 
 const lanes = [
   [tickRate],
-  [noBurstAfterHidden, winMessageTime, exit, focus, startFailures],
+  [noBurstAfterHidden, winMessageTime, exit, focus, startFailures, ticksBehindHelp],
   [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
+  [slowModule],
 ];
 const browsers = [];
 try {

@@ -10,9 +10,9 @@ import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
-import zlib from "node:zlib";
 import puppeteer from "puppeteer-core";
 import { accessibilityChecks } from "./accessibility_checks.mjs";
+import { boxText, clickLetter, closeBox, decodePng, tickUntilBox, tileState, wordText } from "./harness.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -96,29 +96,6 @@ async function openPage(query) {
   return page;
 }
 
-const tileState = (page) =>
-  page.$$eval(".tile", (tiles) =>
-    tiles.map((t) => (t.disabled ? "-" : t.classList.contains("lowered") ? ({ "#008000": "g", "#ff0000": "r" }[t.dataset.color] || "?") : ".")).join(""));
-const wordText = (page) => page.$eval("#lblWord", (label) => label.textContent);
-const clickLetter = (page, letter) => page.click(`#Panel${letter.toUpperCase().charCodeAt(0) - 63}`);
-const boxText = (page, id) => page.$eval(`#${id}`, (box) => (box.open ? box.querySelector(".text").textContent : null));
-// Closes the information box by a click on OK or by a key, and waits until the game knows.
-async function closeBox(page, key) {
-  const before = await page.evaluate(() => kelvaroPage.boxesClosed);
-  if (key) await page.keyboard.press(key);
-  else await page.click("#InformationBox button");
-  await page.waitForFunction((before) => kelvaroPage.boxesClosed > before, { timeout: 5000 }, before);
-}
-// Ticks until the information box opens; answers how many it took.
-const tickUntilBox = (page, limit) =>
-  page.evaluate((limit) => {
-    let n = 0;
-    while (n < limit && !kelvaroPage.boxOpen()) {
-      kelvaroPage.tick(1);
-      n += 1;
-    }
-    return n;
-  }, limit);
 // The largest RMS of the page's output over a window, read from its analyser.
 // The analyser holds the last fftSize samples (about 46 ms), so a window that
 // must not see what played before it starts after a settling delay.
@@ -143,47 +120,6 @@ const outputRms = (page, milliseconds, settle = 0) =>
       })),
     milliseconds, settle);
 
-// An 8-bit RGB PNG as kelvaro-sim writes it, decoded into 0xRRGGBB values.
-function readPng(file) {
-  const bytes = fs.readFileSync(file);
-  let at = 8;
-  let width = 0;
-  let height = 0;
-  const data = [];
-  while (at < bytes.length) {
-    const length = bytes.readUInt32BE(at);
-    const type = bytes.toString("latin1", at + 4, at + 8);
-    const body = bytes.subarray(at + 8, at + 8 + length);
-    if (type === "IHDR") {
-      width = body.readUInt32BE(0);
-      height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error("not an 8-bit RGB PNG without interlace");
-    } else if (type === "IDAT") data.push(body);
-    at += 12 + length;
-  }
-  const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3;
-  const pixels = new Uint32Array(width * height);
-  let previous = Buffer.alloc(stride);
-  for (let y = 0; y < height; ++y) {
-    const filter = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= 3 ? line[i - 3] : 0;
-      const b = previous[i];
-      const c = i >= 3 ? previous[i - 3] : 0;
-      const p = a + b - c;
-      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
-      const paeth = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      const add = [0, a, b, (a + b) >> 1, paeth][filter];
-      line[i] = (line[i] + add) & 0xff;
-    }
-    for (let x = 0; x < width; ++x) pixels[y * width + x] = (line[x * 3] << 16) | (line[x * 3 + 1] << 8) | line[x * 3 + 2];
-    previous = line;
-  }
-  return { width, height, pixels };
-}
-
 try {
   // The canvas after a scripted sequence is kelvaro-sim's frame for the same seed.
   {
@@ -191,7 +127,7 @@ try {
     const frame = path.join(scratch, "frame.png");
     fs.writeFileSync(script, `start\nletter E\nletter Q\ntick 3\nframe ${frame}\n`);
     execFileSync(simProgram, ["--seed", "7", "--dir", scratch, script], { stdio: ["ignore", "ignore", "inherit"] });
-    const expected = readPng(frame);
+    const expected = decodePng(fs.readFileSync(frame));
     const page = await openPage("?seed=7&timer=manual");
     await clickLetter(page, "E");
     await clickLetter(page, "Q");

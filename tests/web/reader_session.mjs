@@ -1,10 +1,12 @@
 // A screen reader's session for the page, made for one test and ended with
 // it: a private D-Bus session bus, the accessibility bus behind it, and Orca
 // with its own settings folder, writing a debug log from which its speech is
-// read. The X display is the caller's (DISPLAY), a private one.
+// read (tests/e2e/private_orca.py starts it). The X display is the caller's
+// (DISPLAY), a private one.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 const busLauncher = "/usr/libexec/at-spi-bus-launcher";
 
@@ -26,11 +28,6 @@ export class ReaderSession {
     fs.mkdirSync(path.join(this.dir, "home"), { recursive: true });
     fs.mkdirSync(path.join(this.dir, "runtime"), { recursive: true, mode: 0o700 });
     fs.mkdirSync(path.join(this.dir, "orca"), { recursive: true });
-    // Orca runs this file of its settings folder at start-up. Its debug log is
-    // written through a buffer, so that the test, reading it while Orca runs,
-    // would see a line only seconds later: each line goes out as it is written.
-    fs.writeFileSync(path.join(this.dir, "orca", "orca-customizations.py"),
-      "import orca.debug\nif orca.debug.debugFile:\n    orca.debug.debugFile.reconfigure(line_buffering=True)\n");
     this.processes = [];
     this.log = path.join(this.dir, "orca-debug.log");
     this.env = {
@@ -81,7 +78,10 @@ export class ReaderSession {
         return false;
       }
     }, 20000, 100);
-    this.spawn("orca", ["--replace", "--debug", `--debug-file=${this.log}`, "-u", path.join(this.dir, "orca")], "orca");
+    // Orca's own launcher allows one Orca a user and kills the others; the
+    // desktop's tests start it without either rule, and so does this one.
+    this.spawn("/usr/bin/python3", [path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "e2e", "private_orca.py"),
+      path.join(this.dir, "orca"), this.log], "orca");
     // Orca has started once it says so in its log.
     await waitFor("Orca to start", () => this.logText().includes("ORCA: Initialized"), 30000, 100);
   }

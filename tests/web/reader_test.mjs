@@ -108,36 +108,46 @@ try {
   // sentence the game words: the letter and whether it is in the word, the
   // pattern spelt out and the wrong count.
   const pattern = (places) => `Magic Word, 5 letters: ${places}.`;
+  const latencies = [];
   async function guess(letter, sentence) {
-    const spoken = await spokenAfter(() => press("space"));
-    const heard = reader.spokenSince(0).length;
-    check(said(spoken, sentence), `after Space on ${letter} Orca says "${sentence}": ${show(spoken)}`);
-    return heard;
+    const mark = reader.mark();
+    const pressed = Date.now();
+    press("space");
+    await waitFor(`Orca to say "${sentence}"`, () => said(reader.spokenSince(mark), sentence), 1000, 10).catch(() => {});
+    const took = Date.now() - pressed;
+    latencies.push(took);
+    const spoken = await spokenAfter(() => {}, 700, mark);
+    check(said(spoken, sentence) && took <= 1000,
+      `after Space on ${letter} Orca says "${sentence}" within a second (${took} ms): ${show(spoken)}`);
   }
   {
     const spoken = await tabTo("Q");
     check(said(spoken, "Letter Q") && said(spoken, "not tried"), `the tile Q is read with its letter and state: ${show(spoken)}`);
-    const started = Date.now();
-    const mark = reader.mark();
-    press("space");
-    const sentence = `Q is not in the word. ${pattern("blank, blank, blank, blank, blank")} 1 of 10 wrong letters.`;
-    await waitFor(`Orca to say "${sentence}"`, () => said(reader.spokenSince(mark), sentence), 1000, 20).catch(() => {});
-    const took = Date.now() - started;
-    check(said(reader.spokenSince(mark), sentence) && took <= 1000,
-      `after Space on Q Orca says "${sentence}" within a second (${took} ms): ${show(reader.spokenSince(mark))}`);
+    await guess("Q", `Q is not in the word. ${pattern("blank, blank, blank, blank, blank")} 1 of 10 wrong letters.`);
   }
   await tabTo("E");
   await guess("E", `E is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
   await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
   await guess("E", `E was tried before and is in the word. ${pattern("blank, e, blank, blank, blank")} 1 of 10 wrong letters.`);
 
+  // The letters tried so far are heard in one step: Orca's key for the next
+  // picture (G, in browse mode) reads the scene with its description.
+  {
+    const scene = await spokenAfter(() => press("g"));
+    check(said(scene, "Dragon, cage and wizard") && said(scene, "1 of 10 wrong letters: Q"),
+      `G reads the scene and the wrong letters: ${show(scene)}`);
+  }
+
   // The menus, as a player finds them: Alt+G opens Game at New Game, Down
-  // reaches Sound with its check, Esc closes and gives the tile back.
+  // reaches Sound with its check, Right goes across to Help, Esc closes and
+  // gives the tile back.
   {
     const opened = await spokenAfter(() => chord("alt", "g"));
     check(said(opened, "New Game"), `Alt+G is answered with the Game menu's New Game: ${show(opened)}`);
     const down = await spokenAfter(() => press("Down"));
     check(said(down, "Sound") && said(down, "checked"), `Down reaches Sound, read with its check: ${show(down)}`);
+    const across = await spokenAfter(() => press("Right"));
+    check(said(across, "Help Topics"), `Right goes across to the Help menu's Help Topics: ${show(across)}`);
     const closed = await spokenAfter(() => press("Escape"));
     check(said(closed, "Letter E"), `Esc closes the menu and the focus is back on E: ${show(closed)}`);
   }
@@ -181,6 +191,7 @@ try {
     const next = await spokenAfter(() => press("Return"));
     check(count(next, "New game. The Magic Word has 5 letters.") === 1, `Enter closes the box and the new game is announced: ${show(next)}`);
   }
+  console.log(`Orca spoke each guess's sentence ${Math.min(...latencies)} to ${Math.max(...latencies)} ms after its key`);
 } catch (error) {
   check(false, `the reader's game ran to its end (${error.message})`);
 } finally {

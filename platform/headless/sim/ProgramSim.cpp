@@ -1,26 +1,11 @@
 #include "platform/headless/sim/ProgramSim.h"
 
 #include "resources/Resources.h"
-#include "sound/AudioOutput.h"
-#include "sound/Wave.h"
-#include "sound/WaveBank.h"
 
 namespace kelvaro {
 
 namespace {
 constexpr const char* opNames[] = { "play", "nostop", "stop" };
-}
-
-ProgramSim::SoundModule::SoundModule(SimAudioOutput& audio)
-{
-    installAudioOutput(&audio);
-    InitWaveModule();
-}
-
-ProgramSim::SoundModule::~SoundModule()
-{
-    DoneWaveModule();
-    installAudioOutput(nullptr);
 }
 
 ProgramSim::ProgramSim(std::ostream& out)
@@ -29,7 +14,6 @@ ProgramSim::ProgramSim(std::ostream& out)
 {
     SimDriver::Setup setup;
     setup.resources = &programModule();
-    setup.waves = &programWaveBank();
     // What `state` and the output need is the window's present state; a run
     // of any number of games keeps no history of them.
     setup.history = HeadlessWindow::History::Dropped;

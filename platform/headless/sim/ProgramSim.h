@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/headless/SimAudioOutput.h"
+#include "platform/headless/SimSoundModule.h"
 #include "platform/headless/sim/SimDriver.h"
 
 namespace kelvaro {
@@ -25,14 +26,9 @@ public:
     SimAudioOutput& audio() { return m_audio; }
 
 private:
-    // Started before the driver exists, stopped after it has gone.
-    struct SoundModule {
-        explicit SoundModule(SimAudioOutput& audio);
-        ~SoundModule();
-    };
-
     SimAudioOutput m_audio;
-    SoundModule m_sound;
+    // Started before the driver exists, stopped after it has gone.
+    SimSoundModule m_sound;
     std::optional<SimDriver> m_driver;
 };
 

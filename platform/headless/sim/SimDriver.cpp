@@ -71,8 +71,8 @@ SimDriver::SimDriver(std::ostream& out, Setup setup)
     : m_out(out)
     , m_setup(std::move(setup))
 {
-    if (m_setup.resources == nullptr || m_setup.waves == nullptr)
-        throw std::invalid_argument("the sim needs resources and a sound bank");
+    if (m_setup.resources == nullptr)
+        throw std::invalid_argument("the sim needs resources");
     // An information box is closed with OK as soon as it opens.
     m_window.setInformationHandler([this](const std::string& text) {
         print(JsonLine().field("event", "message").field("caption", "Information").field("text", text).str());
@@ -127,7 +127,7 @@ void SimDriver::start()
 {
     if (m_form)
         throw ScriptError("start: the window exists already");
-    handle([this] { m_form = std::make_unique<TfMain>(m_window, *m_setup.resources, *m_setup.waves); });
+    handle([this] { m_form = std::make_unique<TfMain>(m_window, *m_setup.resources); });
     if (!m_form)
         return;
     handle([this] { m_form->FormCreate(); });

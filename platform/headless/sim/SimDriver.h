@@ -20,7 +20,6 @@
 namespace kelvaro {
 
 class ResourceModule;
-class WaveBank;
 
 // A script line that is not a command; the sim stops with status 2.
 class ScriptError : public Exception {
@@ -41,10 +40,10 @@ inline constexpr std::size_t maxScriptLineBytes = 8192;
 
 class SimDriver {
 public:
-    // What the window is built from, and the simulated audio it plays through.
+    // What the window is built from, and the simulated audio the sound bank
+    // plays into (the caller starts the bank's module).
     struct Setup {
         const ResourceModule* resources = nullptr;
-        WaveBank* waves = nullptr;
         // Moves the simulated audio clock on (called with 100 before every tick).
         std::function<void(int milliseconds)> advanceAudio;
         // The resource name of the sound playing, if any.

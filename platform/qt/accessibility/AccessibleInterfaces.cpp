@@ -2,7 +2,9 @@
 
 #include "platform/qt/LetterTile.h"
 #include "platform/qt/SceneView.h"
+#include "platform/qt/accessibility/AccessibleAlert.h"
 #include "platform/qt/accessibility/AccessibleButton.h"
+#include "platform/qt/accessibility/AccessibleCheckItem.h"
 #include "platform/qt/accessibility/AccessibleTile.h"
 #include "platform/qt/accessibility/AccessibleWord.h"
 #include "platform/qt/accessibility/AlertRole.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFrame>
 #include <QLabel>
 
@@ -46,11 +49,14 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
         return new AccessibleWidget(announcer, QAccessible::Notification);
     if (auto* scene = qobject_cast<SceneView*>(object))
         return new AccessibleWidget(scene, QAccessible::Graphic);
+    // The toolkit asks for a menu command's interface before it makes its own.
+    if (auto* action = qobject_cast<QAction*>(object); action != nullptr && action->isCheckable())
+        return new AccessibleCheckItem(action);
     if (object == nullptr || !object->isWidgetType())
         return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (isAlert(*widget))
-        return new QAccessibleWidget(widget, QAccessible::AlertMessage);
+        return new AccessibleAlert(widget);
     if (widget->window()->inherits("kelvaro::MainWindow"))
         return mainWindowInterfaceFor(widget);
     return nullptr;

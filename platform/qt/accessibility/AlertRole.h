@@ -2,7 +2,8 @@
 
 // Marks a message window as an alert for screen readers: its name is its
 // caption and its description the whole message, which the window's labels
-// may show shortened. The accessible interfaces read the mark.
+// may show shortened (AccessibleAlert gives the description only where no
+// label reads it whole). The accessible interfaces read the mark.
 
 #include <QVariant>
 #include <QWidget>

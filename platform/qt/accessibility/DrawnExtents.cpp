@@ -10,7 +10,12 @@ namespace kelvaro {
 // from it by the screen's device pixel ratio.
 QRect drawnRect(const QWidget& widget)
 {
-    const QRect toolkit(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+    return drawnRect(widget, widget.rect());
+}
+
+QRect drawnRect(const QWidget& widget, const QRect& local)
+{
+    const QRect toolkit(widget.mapToGlobal(local.topLeft()), local.size());
     const QScreen* screen = widget.screen();
     if (screen == nullptr)
         return toolkit;

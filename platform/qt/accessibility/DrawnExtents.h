@@ -15,6 +15,8 @@ namespace kelvaro {
 
 // The widget's rectangle on the screen as the window system draws it.
 QRect drawnRect(const QWidget& widget);
+// A rectangle in the widget's own coordinates, on the screen as drawn.
+QRect drawnRect(const QWidget& widget, const QRect& local);
 
 // A point in the window system's pixels, in the toolkit's pixels of the
 // screen the widget is on.

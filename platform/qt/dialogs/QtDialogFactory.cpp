@@ -17,11 +17,8 @@
 namespace kelvaro {
 
 namespace {
-// The text wraps at half the screen's width, and never below this.
-constexpr int narrowestWrapWidth = 240;
+// The screen's width where there is no screen to ask.
 constexpr int fallbackScreenWidth = 1024;
-// Buttons are never narrower than this.
-constexpr int narrowestButton = 75;
 
 // The size of the type's picture as the style draws it. The style asks for a
 // slot (48 pixels, say) that its pictures need not fill: a 32-pixel picture
@@ -41,7 +38,7 @@ int wrapWidth()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : fallbackScreenWidth;
-    return std::max(narrowestWrapWidth, screenWidth / 2);
+    return messageWrapWidth(screenWidth);
 }
 } // namespace
 
@@ -68,7 +65,7 @@ std::unique_ptr<MessageForm> QtDialogFactory::createMessageDialog(
     metrics.textHeight = std::max(textRect.height(), metricsOfFont.height());
 
     // Every button as wide as the widest caption needs with a picture beside it.
-    int buttonWidth = narrowestButton;
+    int buttonWidth = narrowestButtonWidth;
     int buttonHeight = 0;
     const QIcon sampleIcon = kindIcon(style, TBitBtnKind::bkOK);
     for (const MsgDlgBtn member : buttonsOf(buttons)) {

@@ -8,6 +8,8 @@
 
 (function () {
   const $ = (id) => document.getElementById(id);
+  // How long a closed menu stays in the reader's tree (see closeMenu).
+  const menuLingerMs = 300;
 
   class KelvaroAccessibility {
     constructor() {
@@ -29,6 +31,9 @@
       // reading the page call it "status bar" and leave its text unsaid.
       this.live = $("announcement");
       this.announced = "";
+      this.queued = [];
+      this.announcing = false;
+      for (const box of document.querySelectorAll("dialog")) box.addEventListener("close", () => this.scheduleAnnouncement());
       this.nameTiles();
       this.nameDialogs();
       this.buildMenuBar();
@@ -52,11 +57,31 @@
       this.canvas.setAttribute("aria-description", text);
     }
 
+    // What the game says within one task is spoken as one text: the live
+    // region is read whole, once the task is over. While a box is open the
+    // rest of the page is hidden from a reader, the live region too, so what
+    // is said then (the wand burning behind About) waits for the box to close.
+    announce(text) {
+      this.queued.push(text);
+      this.scheduleAnnouncement();
+    }
+
+    scheduleAnnouncement() {
+      if (this.announcing) return;
+      this.announcing = true;
+      queueMicrotask(() => {
+        this.announcing = false;
+        if (this.queued.length === 0 || document.querySelector("dialog[open]")) return;
+        this.speak(this.queued.join(" "));
+        this.queued = [];
+      });
+    }
+
     // A reader drops a live change that repeats the last one word for word
     // (two games in a row of the same length start with the same sentence),
-    // so every other sentence carries a trailing no-break space, which the
-    // reader trims before it speaks.
-    announce(text) {
+    // so a text that repeats the last one gains or loses a trailing no-break
+    // space, which the reader trims before it speaks.
+    speak(text) {
       const spoken = text === this.announced.trim() && !this.announced.endsWith("\u00a0") ? text + "\u00a0" : text;
       this.announced = spoken;
       this.live.textContent = spoken;
@@ -154,16 +179,27 @@
     }
 
     openMenu(menu, item = 0) {
-      for (const other of this.menus) if (other !== menu) this.closeMenu(other);
+      clearTimeout(menu.closing);
+      menu.list.classList.remove("closing");
       menu.list.hidden = false;
       menu.title.setAttribute("aria-expanded", "true");
       const count = menu.items.length;
       menu.items[((item % count) + count) % count].focus();
+      for (const other of this.menus) if (other !== menu && !other.list.hidden) this.closeMenu(other);
     }
 
+    // A menu the focus has just left goes out of sight at once, but stays in
+    // the reader's tree a moment longer: Orca says nothing of a focus move
+    // whose origin has already gone from the tree, so the item the focus
+    // leaves must outlive the move. The focus moves first, then the menu closes.
     closeMenu(menu) {
-      menu.list.hidden = true;
       menu.title.setAttribute("aria-expanded", "false");
+      menu.list.classList.add("closing");
+      clearTimeout(menu.closing);
+      menu.closing = setTimeout(() => {
+        menu.list.classList.remove("closing");
+        if (menu.title.getAttribute("aria-expanded") === "false") menu.list.hidden = true;
+      }, menuLingerMs);
     }
 
     restoreFocus(menu) {
@@ -206,12 +242,12 @@
         ArrowRight: () => this.openMenu(this.menus[(open.index + 1) % this.menus.length]),
         ArrowLeft: () => this.openMenu(this.menus[(open.index + this.menus.length - 1) % this.menus.length]),
         Escape: () => {
-          this.closeMenu(open);
           this.restoreFocus(open);
+          this.closeMenu(open);
         },
         Tab: () => {
-          this.closeMenu(open);
           this.restoreFocus(open);
+          this.closeMenu(open);
         },
       };
       const move = moves[event.key];

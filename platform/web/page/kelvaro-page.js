@@ -378,6 +378,23 @@
       const fit = () => document.body.classList.toggle("narrow", innerWidth < needed);
       fit();
       addEventListener("resize", fit);
+      // Shown on fewer device pixels than it has, the scene is smoothed rather
+      // than losing whole rows and columns of its pixels; at its own size or
+      // larger each of them stays a sharp square. Its size on the screen
+      // changes with the layout and with the screen's pixel ratio.
+      let shownWidth = 0;
+      const sharpen = () =>
+        this.canvas.classList.toggle("shrunk", Math.round(shownWidth * devicePixelRatio) < this.canvas.width);
+      new ResizeObserver(([entry]) => {
+        shownWidth = entry.contentRect.width;
+        sharpen();
+      }).observe(this.canvas);
+      const watchRatio = () =>
+        matchMedia(`(resolution: ${devicePixelRatio}dppx)`).addEventListener("change", () => {
+          sharpen();
+          watchRatio();
+        }, { once: true });
+      watchRatio();
     }
 
     buildTiles() {
@@ -424,7 +441,9 @@
         const list = menu.querySelector(".menulist");
         title.addEventListener("click", (event) => {
           event.stopPropagation();
-          const open = list.hidden;
+          // Whether the menu is open is its title's state: a menu just closed
+          // from the keyboard stays in the page a moment (kelvaro-a11y.js).
+          const open = title.getAttribute("aria-expanded") !== "true";
           closeAll();
           list.hidden = !open;
           title.setAttribute("aria-expanded", open ? "true" : "false");
@@ -482,7 +501,10 @@
 
   // The page's word list, when it is served beside the page, replaces the
   // built-in one; it goes where the game looks for it before the game starts.
-  // It is asked for while the game's module loads. The server's answer stands
+  // It is asked for once the game's module has loaded, so that the time limit
+  // below runs only while the page waits for this answer and the page reads
+  // the answer as it comes, never more of it than the game's limit (which the
+  // module knows) and a byte. The server's answer stands
   // for the desktop's file: a 200 answer that is not a web page is the file;
   // no such file (404 or 410), a redirect (a folder of that name, or a login
   // page) or a web page (a host's fallback page for every path) is no file,
@@ -490,13 +512,10 @@
   // whole answer not in within the time limit is a file that cannot be read,
   // and the game reports it as it reports such a file on the desktop.
   const wordFileTimeLimitMs = 10000;
-  const wordFileAbort = new AbortController();
-  const wordFileTimer = setTimeout(
-    () => wordFileAbort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
-  const wordFileAnswer = fetch(wordFile, { cache: "no-store", redirect: "manual", signal: wordFileAbort.signal });
 
   // Reads at most limit bytes of the answer's body, and answers null past that.
   async function readAtMost(response, limit) {
+    if (!response.body) return new Uint8Array(0);
     const reader = response.body.getReader();
     const pieces = [];
     let total = 0;
@@ -521,8 +540,11 @@
 
   // What the answer is: { bytes }, { missing: reason } or { unreadable: reason }.
   async function wordFileOutcome(limit) {
+    const abort = new AbortController();
+    const timer = setTimeout(
+      () => abort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
     try {
-      const response = await wordFileAnswer;
+      const response = await fetch(wordFile, { cache: "no-store", redirect: "manual", signal: abort.signal });
       if (response.type === "opaqueredirect") return { missing: "the server answered with a redirect" };
       if (response.status === 404 || response.status === 410) return { missing: "there is none" };
       if (response.status !== 200) return { unreadable: `the server answered ${response.status}` };
@@ -535,7 +557,7 @@
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
     } finally {
-      clearTimeout(wordFileTimer);
+      clearTimeout(timer);
     }
   }
 
@@ -622,12 +644,14 @@
     }
     // The start's steps, marked for the benchmark (bench/web/page_bench.mjs).
     performance.mark("kelvaro-module");
+    // The word list is asked for first, and arrives while the page builds its controls.
+    const wordList = loadWordFile(game);
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
     game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
     performance.mark("kelvaro-page");
-    await loadWordFile(game);
+    await wordList;
     performance.mark("kelvaro-word-list");
     const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
     game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);

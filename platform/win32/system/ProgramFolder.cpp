@@ -2,7 +2,7 @@
 // program's own module, and SetCurrentDirectoryW makes its folder current.
 #include "services/Environment.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/win32/system/WideText.h"
 #include "services/Exceptions.h"
 
 #include <string>

@@ -5,8 +5,8 @@
 #include "resources/ProgramResourceList.h"
 #include "resources/Resources.h"
 
-#include "platform/win32/ResourceNames.h"
-#include "platform/win32/WideText.h"
+#include "platform/win32/system/ResourceNames.h"
+#include "platform/win32/system/WideText.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "game/HelpFile.h"
+#include "platform/help/HelpFile.h"
 
 #include <algorithm>
 #include <array>
