@@ -145,14 +145,9 @@ void PulseAudioOutput::becomeReady(bool connected)
     }
     if (!connected || !waiting || Clock::now() - waiting->requested > startAllowance)
         return;
-    try {
-        const RiffWave wave = parseRiffWave(waiting->image);
-        if (startStream(wave, (waiting->flags & PlayFlag::Loop) != 0))
-            // The sound counts as asked for when it was, not now.
-            m_requested = waiting->requested;
-    } catch (const Exception&) {
-        // The image was checked when it was played; nothing starts if it is not a wave.
-    }
+    if (startStream(waiting->wave, (waiting->flags & PlayFlag::Loop) != 0))
+        // The sound counts as asked for when it was, not now.
+        m_requested = waiting->requested;
 }
 
 bool PulseAudioOutput::waitingSoundPlaying() const
@@ -205,7 +200,7 @@ bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16
             m_waiting.reset();
             if (!wave)
                 return false;
-            m_waiting = WaitingSound { riffImage, flags, Clock::now() };
+            m_waiting = WaitingSound { *wave, flags, Clock::now() };
             readiness.unlock();
             waitIfSynchronous(flags, lengthOf(*wave));
             return true;
