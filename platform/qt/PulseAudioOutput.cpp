@@ -4,7 +4,10 @@
 #include "sound/RiffWave.h"
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace kelvaro {
@@ -92,6 +95,16 @@ void onAbandonedStreamState(pa_stream* stream, void*)
     }
 }
 
+// Once for the process: every output after the first meets the same library.
+void reportNoSound(const std::string& why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&why] {
+        std::fprintf(stderr, "kelvaro: no sound, PulseAudio cannot be used: %s\n", why.c_str());
+        std::fflush(stderr);
+    });
+}
+
 } // namespace
 
 PulseAudioOutput::PulseAudioOutput(Start start)
@@ -121,7 +134,10 @@ void PulseAudioOutput::startUp()
         mainloop = nullptr;
     }
     if (mainloop == nullptr) {
-        // No library, or no thread for it: the program plays on silently.
+        // No library, or no thread for it: the program plays on silently, and
+        // says why once on standard error, where a player who misses the
+        // sounds can find it.
+        reportNoSound(functions == nullptr ? PulseLibrary::lastError() : "its client thread did not start");
         const std::lock_guard lock(m_readinessMutex);
         m_readiness = Readiness::Unavailable;
         m_waiting.reset();
