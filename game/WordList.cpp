@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/FileKind.h"
+#include "game/Utf16Decoder.h"
 #include "game/Utf8.h"
 #include "services/FileDescriptor.h"
 #include "services/OpenDenyingWrite.h"
@@ -119,67 +119,6 @@ private:
     int m_pending = 0;
     unsigned char m_low = 0x80;
     unsigned char m_high = 0xBF;
-};
-
-// Decodes UTF-16 of either byte order into UTF-8 as it arrives, piece by
-// piece: a code unit or a surrogate pair may straddle two pieces. What is not
-// UTF-16 (a lone surrogate, an odd byte at the end) becomes U+FFFD, as the
-// system's own conversion does, so that nothing of the file is lost unseen.
-class Utf16Decoder {
-public:
-    explicit Utf16Decoder(bool bigEndian = false)
-        : m_bigEndian(bigEndian)
-    {
-    }
-
-    void take(std::span<const unsigned char> bytes, std::string& out)
-    {
-        for (const unsigned char byte : bytes) {
-            if (!m_oddByte) {
-                m_oddByte = byte;
-                continue;
-            }
-            const auto unit = static_cast<char16_t>(
-                m_bigEndian ? (*m_oddByte << 8U) | byte : (static_cast<unsigned>(byte) << 8U) | *m_oddByte);
-            m_oddByte.reset();
-            takeUnit(unit, out);
-        }
-    }
-
-    void finish(std::string& out)
-    {
-        if (m_highSurrogate || m_oddByte)
-            appendUtf8(out, replacement);
-        m_highSurrogate.reset();
-        m_oddByte.reset();
-    }
-
-private:
-    static constexpr char32_t replacement = 0xFFFD;
-
-    void takeUnit(char16_t unit, std::string& out)
-    {
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (m_highSurrogate) {
-            const char16_t first = *m_highSurrogate;
-            m_highSurrogate.reset();
-            if (low) {
-                appendUtf8(
-                    out, 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10U) + (unit - 0xDC00U));
-                return;
-            }
-            appendUtf8(out, replacement);
-        }
-        if (high)
-            m_highSurrogate = unit;
-        else
-            appendUtf8(out, low ? replacement : static_cast<char32_t>(unit));
-    }
-
-    bool m_bigEndian = false;
-    std::optional<unsigned char> m_oddByte;
-    std::optional<char16_t> m_highSurrogate;
 };
 
 // Splits text into entries as it arrives, piece by piece, and decides its
