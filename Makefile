@@ -47,7 +47,7 @@ test-asan:
 # beside the user-interface thread.
 test-tsan:
 	cmake --preset tsan
-	cmake --build --preset tsan -j $(JOBS) --target kelvaro_pulse_audio_output_test
+	cmake --build --preset tsan -j $(JOBS) --target kelvaro_pulse_audio_output_test kelvaro_pulse_library_missing_test
 	ctest --preset tsan
 
 # Every allocation of the start-up and of Help Topics run out of memory, one
