@@ -11,7 +11,7 @@ namespace kelvaro {
 
 namespace {
 
-constexpr const wchar_t* helpFolderName = L"Kelvaro help";
+constexpr const wchar_t* helpFolderName = L"Kelvaro help ";
 constexpr const wchar_t* helpCopyName = L"Kelvaro.html";
 
 void tellThePlayer(const std::wstring& text)
@@ -59,6 +59,32 @@ std::wstring whyNotStarted(INT_PTR answer)
 
 } // namespace
 
+std::filesystem::path helpFolderFor(const std::filesystem::path& temporary, unsigned long processId)
+{
+    return temporary / (helpFolderName + std::to_wstring(processId));
+}
+
+std::filesystem::path helpFolderOfThisProcess()
+{
+    wchar_t temporary[MAX_PATH + 1] = {};
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temporary);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    return helpFolderFor(temporary, ::GetCurrentProcessId());
+}
+
+void removeHelpPages()
+{
+    const std::filesystem::path folder = helpFolderOfThisProcess();
+    if (folder.empty())
+        return;
+    // The program is ending and nobody is left to tell: a page the browser
+    // still holds open stays behind, and the system's own clean-up of the
+    // temporary folder takes it in time.
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
 std::string helpAnchorFor(int context)
 {
     return "context-" + std::to_string(context);
@@ -87,22 +113,20 @@ bool openHelpInBrowser(const std::string& fileName, int context)
         tellThePlayer(cannot + utf8ToWide(refused.what()));
         return false;
     }
-    wchar_t temporary[MAX_PATH + 1] = {};
-    const DWORD length = ::GetTempPathW(MAX_PATH + 1, temporary);
-    if (length == 0 || length > MAX_PATH) {
+    const std::filesystem::path folder = helpFolderOfThisProcess();
+    if (folder.empty()) {
         tellThePlayer(cannot + L"the system has no temporary folder.");
         return false;
     }
     std::filesystem::path topic;
     try {
-        topic = writeHelpPages(std::filesystem::path(temporary) / helpFolderName, helpText, context);
+        topic = writeHelpPages(folder, helpText, context);
     } catch (const Exception& failure) {
         tellThePlayer(cannot + utf8ToWide(failure.what()) + L".");
         return false;
     }
     // The browser starts in the help's folder: the program's own folder may
     // be too long a path for a new process to start in.
-    const std::wstring folder = topic.parent_path().wstring();
     const auto started = reinterpret_cast<INT_PTR>(
         ::ShellExecuteW(nullptr, L"open", topic.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
     // ShellExecute answers a value above 32 when it started the program.

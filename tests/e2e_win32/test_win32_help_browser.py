@@ -4,7 +4,7 @@ here a script that writes down what it was handed. F1 opens the help at
 topic 1, and F1 on a highlighted menu entry at that entry's topic (New Game
 4000, Sound 5000, About 1000, the Help menu 1); each time the browser is
 handed an existing page that leads to the topic's anchor in an existing copy
-of the help file. From a folder whose path is over 600 characters long F1
+of the help file, in a folder of that copy's own, removed when it ends. From a folder whose path is over 600 characters long F1
 still works and the game goes on. Without a program for .html files the
 player is told so in a box, read back through the accessibility probe."""
 
@@ -90,6 +90,7 @@ def expect_topic(argument, context):
         check(help_text == original.read(), f"{copy} is not the help file")
     check(f'id="context-{context}"'.encode() in help_text, f"the help has no topic {context}")
     print(f"topic {context}: the browser was handed {argument}")
+    return os.path.dirname(path)
 
 
 def start_in(session, prefix, program):
@@ -112,7 +113,7 @@ def body(session):
     game = start_in(session, prefix, stage(session, "game", ["zebra"]))
     starts = 1
     game.key("F1")
-    expect_topic(handed(log, starts), 1)
+    pages = expect_topic(handed(log, starts), 1)
     for keys, context in ENTRY_TOPICS:
         for key in keys:
             game.key(key)
@@ -125,7 +126,18 @@ def body(session):
             time.sleep(0.2)
     game.click_tile("Q")
     game.wait_for_tile("Q", RED)
+    # A second copy running beside the first has pages of its own, and
+    # leaves the first one's alone when it ends.
+    other = start_in(session, prefix, stage(session, "beside", ["zebra"]))
+    other.key("F1")
+    starts += 1
+    other_pages = expect_topic(handed(log, starts), 1)
+    check(other_pages != pages, f"two running copies share the help folder {pages}")
+    press_exit(other)
+    check(not os.path.exists(other_pages), f"{other_pages} is left after its program ended")
+    check(os.path.isfile(os.path.join(pages, "Kelvaro.html")), f"the second copy removed {pages}")
     press_exit(game)
+    check(not os.path.exists(pages), f"{pages} is left after the program ended")
 
     # A folder of more than 600 characters.
     deep = os.path.join(*(["d" * 60 + str(i) for i in range(11)]))
