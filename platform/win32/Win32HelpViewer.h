@@ -23,7 +23,10 @@
 namespace kelvaro {
 
 // Opens fileName (a bare name is looked for in the current folder) at the
-// topic of the context; answers whether a browser was started.
+// topic of the context; answers whether the pages were handed on to start
+// the browser, which a thread of its own does, so that the caller never
+// waits on it. A browser that cannot be started is told in a box later,
+// from the caller's thread's message loop.
 bool openHelpInBrowser(const std::string& fileName, int context);
 
 // The folder of a process's help pages under the temporary folder.
