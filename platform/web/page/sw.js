@@ -13,13 +13,14 @@ const cacheName = "kelvaro-" + version;
 const fromServerFirst = new Set(["", "index.html", "Kelvaro.HLP", "wlist.txt"]);
 
 // The page's word list is kept too, when the server has one, so that an
-// offline game plays the list the page was last given.
+// offline game plays the list the page was last given. Failing to keep it
+// does not stop the install: offline, the built-in list is then played.
 async function keepWordList(cache) {
   try {
     const response = await fetch("wlist.txt", { cache: "no-store", redirect: "manual" });
     if (keepable("wlist.txt", response)) await cache.put("wlist.txt", response);
   } catch (error) {
-    // No list to keep: offline, the built-in one is played.
+    console.warn(`The word list could not be kept for offline play: ${error}`);
   }
 }
 
