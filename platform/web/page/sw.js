@@ -45,16 +45,25 @@ const keepable = (name, response) =>
 
 async function serverFirst(request, name) {
   const cache = await caches.open(cacheName);
+  let response;
   try {
-    const response = await fetch(request);
-    if (keepable(name, response)) await cache.put(name === "" ? "./" : name, response.clone());
-    return response;
+    response = await fetch(request);
   } catch (error) {
     const kept = await cache.match(name === "" ? "./" : name);
     if (kept) return kept;
     if (name === "wlist.txt") return new Response(null, { status: 404, statusText: "Not Found" });
     throw error;
   }
+  // The server's answer is given even when it cannot be kept (the storage
+  // may be full): a stale copy, or none, would hide a good answer.
+  if (keepable(name, response)) {
+    try {
+      await cache.put(name === "" ? "./" : name, response.clone());
+    } catch (error) {
+      console.warn(`${name || "The page"} could not be kept for offline play: ${error}`);
+    }
+  }
+  return response;
 }
 
 self.addEventListener("fetch", (event) => {
