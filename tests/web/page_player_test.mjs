@@ -459,12 +459,25 @@ async function unkeptWordList(lane) {
   await done(page, "unkeptWordList");
 }
 
+// A word list over the game's limit is not kept, so that offline the
+// built-in list is played rather than the refusal of a copy.
+async function oversizeNotKept(lane) {
+  const siteCase = laneCase(lane, "oversize-offline", { wordList: Buffer.alloc((16 << 20) + 1, "q") });
+  const page = await underWorker(siteCase);
+  siteCase.offline = true;
+  await page.reload();
+  await waitForGameOrBox(page, 15000);
+  const word = await wordText(page);
+  check(/^(_ ){5,8}$/.test(word), `offline, a word list over the limit was not kept: the built-in list is played (${JSON.stringify(word)})`);
+  await done(page, "oversizeNotKept");
+}
+
 const lanes = [
   [tickRate],
   [noBurstAfterHidden, winMessageTime, exit, focus, startFailures, ticksBehindHelp],
   [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
-  [slowModule, unkeptWordList],
+  [slowModule, unkeptWordList, oversizeNotKept],
 ];
 const browsers = [];
 try {
