@@ -238,9 +238,11 @@
 
     stackedInformationBox(first) {
       const box = first.cloneNode(true);
-      box.removeAttribute("id");
+      this.stackedBoxes += 1;
+      box.id = `${first.id}Stacked${this.stackedBoxes}`;
       box.removeAttribute("open");
       box.classList.add("stacked");
+      this.game.kelvaroAccessibility.nameStackedBox(box);
       box.addEventListener("close", () => {
         this.informationClosed(box);
         box.remove();
@@ -494,6 +496,8 @@
     wireDialogs() {
       this.boxesClosed = 0;
       this.heldBoxes = 0;
+      // Numbers the boxes opened over another, for their ids.
+      this.stackedBoxes = 0;
       $("InformationBox").addEventListener("close", () => this.informationClosed($("InformationBox")));
       $("PlayAgain").addEventListener("click", () => location.reload());
     }
