@@ -528,7 +528,8 @@
       if (done) break;
       total += value.length;
       if (total > limit) {
-        reader.cancel();
+        // The rest of the answer is not wanted; a failure to stop it changes nothing here.
+        await reader.cancel().catch((error) => console.warn(`Cancelling the answer for ${wordFile} failed: ${error}`));
         return null;
       }
       pieces.push(value);
