@@ -6,11 +6,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "game/FileKind.h"
+#include "game/Utf16Decoder.h"
 #include "game/Utf8.h"
 #include "services/FileDescriptor.h"
 #include "services/OpenDenyingWrite.h"
@@ -121,77 +121,16 @@ private:
     unsigned char m_high = 0xBF;
 };
 
-// Decodes UTF-16 of either byte order into UTF-8 as it arrives, piece by
-// piece: a code unit or a surrogate pair may straddle two pieces. What is not
-// UTF-16 (a lone surrogate, an odd byte at the end) becomes U+FFFD, as the
-// system's own conversion does, so that nothing of the file is lost unseen.
-class Utf16Decoder {
-public:
-    explicit Utf16Decoder(bool bigEndian = false)
-        : m_bigEndian(bigEndian)
-    {
-    }
-
-    void take(std::span<const unsigned char> bytes, std::string& out)
-    {
-        for (const unsigned char byte : bytes) {
-            if (!m_oddByte) {
-                m_oddByte = byte;
-                continue;
-            }
-            const auto unit = static_cast<char16_t>(
-                m_bigEndian ? (*m_oddByte << 8U) | byte : (static_cast<unsigned>(byte) << 8U) | *m_oddByte);
-            m_oddByte.reset();
-            takeUnit(unit, out);
-        }
-    }
-
-    void finish(std::string& out)
-    {
-        if (m_highSurrogate || m_oddByte)
-            appendUtf8(out, replacement);
-        m_highSurrogate.reset();
-        m_oddByte.reset();
-    }
-
-private:
-    static constexpr char32_t replacement = 0xFFFD;
-
-    void takeUnit(char16_t unit, std::string& out)
-    {
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-        if (m_highSurrogate) {
-            const char16_t first = *m_highSurrogate;
-            m_highSurrogate.reset();
-            if (low) {
-                appendUtf8(
-                    out, 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10U) + (unit - 0xDC00U));
-                return;
-            }
-            appendUtf8(out, replacement);
-        }
-        if (high)
-            m_highSurrogate = unit;
-        else
-            appendUtf8(out, low ? replacement : static_cast<char32_t>(unit));
-    }
-
-    bool m_bigEndian = false;
-    std::optional<unsigned char> m_oddByte;
-    std::optional<char16_t> m_highSurrogate;
-};
-
 // Splits text into entries as it arrives, piece by piece, and decides its
 // encoding once the whole text has been seen. The entries' bytes go straight
 // into one buffer, each followed by one LF whatever its line break was.
 class LineCollector {
 public:
+    // The text's buffer is sized once its encoding is known: growing it
+    // later would hold the old buffer and a larger one at the same time.
     explicit LineCollector(std::size_t expectedBytes = 0)
+        : m_expectedBytes(std::min(expectedBytes, WordList::maxFileBytes))
     {
-        // Every line break becomes one byte, and a last line without one gets
-        // one: the text takes at most the input and a byte.
-        m_text.reserve(std::min(expectedBytes, WordList::maxFileBytes) + 1);
     }
 
     void take(std::span<const unsigned char> piece)
@@ -255,9 +194,18 @@ private:
             m_encoding = Encoding::Utf16BigEndian;
             m_utf16 = Utf16Decoder(true);
         } else {
+            // Every line break becomes one byte, and a last line without one
+            // gets one: the text takes at most the input and a byte (a
+            // decoding from Windows-1252 sizes its own buffer).
             m_encoding = Encoding::Bytes;
+            m_text.reserve(m_expectedBytes + 1);
             takeBytes(head);
+            return;
         }
+        // UTF-16 grows in UTF-8: a code unit of two bytes takes up to three (a
+        // lone surrogate too, as U+FFFD), a pair of four takes four; an odd
+        // last byte becomes a U+FFFD of three, and the last line gets its LF.
+        m_text.reserve(m_expectedBytes / 2 * 3 + 3 + 1);
     }
 
     void takeBytes(std::span<const unsigned char> piece)
@@ -345,6 +293,8 @@ private:
     std::string m_decoded;
     // Bytes taken so far; never more than maxFileBytes.
     std::size_t m_seen = 0;
+    // The size the caller expects the text to have, capped at the limit.
+    std::size_t m_expectedBytes = 0;
     // Bytes of a text that is not UTF-16 taken so far.
     std::size_t m_bytesTaken = 0;
     // Whether the bytes so far agree with a UTF-8 byte-order mark.

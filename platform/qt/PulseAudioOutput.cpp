@@ -4,7 +4,10 @@
 #include "sound/RiffWave.h"
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace kelvaro {
@@ -92,6 +95,16 @@ void onAbandonedStreamState(pa_stream* stream, void*)
     }
 }
 
+// Once for the process: every output after the first meets the same library.
+void reportNoSound(const std::string& why)
+{
+    static std::once_flag once;
+    std::call_once(once, [&why] {
+        std::fprintf(stderr, "kelvaro: no sound, PulseAudio cannot be used: %s\n", why.c_str());
+        std::fflush(stderr);
+    });
+}
+
 } // namespace
 
 PulseAudioOutput::PulseAudioOutput(Start start)
@@ -121,7 +134,10 @@ void PulseAudioOutput::startUp()
         mainloop = nullptr;
     }
     if (mainloop == nullptr) {
-        // No library, or no thread for it: the program plays on silently.
+        // No library, or no thread for it: the program plays on silently, and
+        // says why once on standard error, where a player who misses the
+        // sounds can find it.
+        reportNoSound(functions == nullptr ? PulseLibrary::lastError() : "its client thread did not start");
         const std::lock_guard lock(m_readinessMutex);
         m_readiness = Readiness::Unavailable;
         m_waiting.reset();
@@ -145,14 +161,9 @@ void PulseAudioOutput::becomeReady(bool connected)
     }
     if (!connected || !waiting || Clock::now() - waiting->requested > startAllowance)
         return;
-    try {
-        const RiffWave wave = parseRiffWave(waiting->image);
-        if (startStream(wave, (waiting->flags & PlayFlag::Loop) != 0))
-            // The sound counts as asked for when it was, not now.
-            m_requested = waiting->requested;
-    } catch (const Exception&) {
-        // The image was checked when it was played; nothing starts if it is not a wave.
-    }
+    if (startStream(waiting->wave, (waiting->flags & PlayFlag::Loop) != 0))
+        // The sound counts as asked for when it was, not now.
+        m_requested = waiting->requested;
 }
 
 bool PulseAudioOutput::waitingSoundPlaying() const
@@ -205,7 +216,7 @@ bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16
             m_waiting.reset();
             if (!wave)
                 return false;
-            m_waiting = WaitingSound { riffImage, flags, Clock::now() };
+            m_waiting = WaitingSound { *wave, flags, Clock::now() };
             readiness.unlock();
             waitIfSynchronous(flags, lengthOf(*wave));
             return true;

@@ -22,6 +22,7 @@
 // exit() run after the toolkit has torn itself down.
 
 #include "sound/AudioOutput.h"
+#include "sound/RiffWave.h"
 
 #include <chrono>
 #include <cstdint>
@@ -95,7 +96,9 @@ private:
     // sound waiting for the connection.
     enum class Readiness { NotStarted, Starting, Ready, Unavailable };
     struct WaitingSound {
-        std::span<const std::uint8_t> image;
+        // Parsed when it was played, so that only a sound that can start waits;
+        // its samples are a view into the caller's image, which outlives it.
+        RiffWave wave;
         std::uint16_t flags = 0;
         Clock::time_point requested;
     };

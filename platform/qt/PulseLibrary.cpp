@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace kelvaro {
 
@@ -13,7 +14,16 @@ namespace {
 // open for the rest of the process, as a linked one would.
 constexpr const char* libraryName = "libpulse.so.0";
 
+// Why the library could not be used. load() writes it inside its call_once,
+// but lastError() may be called on another thread before or during that.
+std::mutex g_errorMutex;
 std::string g_error;
+
+void setError(std::string why)
+{
+    const std::lock_guard lock(g_errorMutex);
+    g_error = std::move(why);
+}
 
 template <class Function> void resolve(void* library, const char* name, Function& function)
 {
@@ -28,7 +38,7 @@ const PulseFunctions* open()
     void* library = ::dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         const char* why = ::dlerror();
-        g_error = why != nullptr ? why : std::string("cannot open ") + libraryName;
+        setError(why != nullptr ? why : std::string("cannot open ") + libraryName);
         return nullptr;
     }
     static PulseFunctions functions;
@@ -64,7 +74,7 @@ const PulseFunctions* open()
         resolve(library, "pa_timeval_add", functions.timeval_add);
         resolve(library, "pa_usec_to_bytes", functions.usec_to_bytes);
     } catch (const std::runtime_error& error) {
-        g_error = error.what();
+        setError(error.what());
         ::dlclose(library);
         return nullptr;
     }
@@ -83,7 +93,7 @@ const PulseFunctions* PulseLibrary::load()
 
 std::string PulseLibrary::lastError()
 {
-    // Written once, inside the call_once that every load() has passed.
+    const std::lock_guard lock(g_errorMutex);
     return g_error;
 }
 
