@@ -10,8 +10,6 @@ namespace kelvaro {
 using namespace scene;
 
 namespace {
-// A place of the pattern takes its character and a blank.
-constexpr std::size_t charactersPerPlace = 2;
 constexpr char32_t hiddenPlace = U'_';
 
 std::string lettersCounted(std::size_t letters)
@@ -39,7 +37,8 @@ std::string tileStateText(TileState state)
 
 std::string spokenPattern(const WordPattern& pattern)
 {
-    const std::size_t places = (pattern.size() + charactersPerPlace - 1) / charactersPerPlace;
+    const std::size_t places
+        = (pattern.size() + WordPattern::charactersPerPlace - 1) / WordPattern::charactersPerPlace;
     if (places == 0)
         return "Magic Word, no letters";
     std::string text = "Magic Word, " + lettersCounted(places) + ": ";
@@ -50,7 +49,7 @@ std::string spokenPattern(const WordPattern& pattern)
     for (std::size_t i = 0; i < spelt; ++i) {
         if (i > 0)
             text += ", ";
-        const char32_t c = pattern.at(i * charactersPerPlace);
+        const char32_t c = pattern.at(i * WordPattern::charactersPerPlace);
         if (c == hiddenPlace)
             text += "blank";
         else

@@ -212,7 +212,12 @@ void TfMain::DrawScene()
 void TfMain::showEndMessage(const char* heading, const char* indent)
 {
     m_window.setTimerEnabled(false);
-    m_window.showInformation(heading + (indent + u32ToUtf8(upperAsciiLetters(m_round.magicWord()))));
+    // Built in one string: the word may be 16 MiB, and each needless copy of
+    // it is time the player waits for the box.
+    std::string message = heading;
+    message += indent;
+    message += upperAsciiLetters(u32ToUtf8(m_round.magicWord()));
+    m_window.showInformation(message);
     StartGame();
 }
 

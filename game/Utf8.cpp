@@ -98,11 +98,13 @@ std::u32string lowerAsciiLetters(std::u32string text)
     return text;
 }
 
-std::u32string upperAsciiLetters(std::u32string text)
+std::string upperAsciiLetters(std::string utf8)
 {
-    for (char32_t& c : text)
-        c = upperAsciiLetter(c);
-    return text;
+    for (char& c : utf8) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return utf8;
 }
 
 } // namespace kelvaro

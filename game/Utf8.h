@@ -24,6 +24,9 @@ constexpr char32_t upperAsciiLetter(char32_t c)
     return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
 }
 std::u32string lowerAsciiLetters(std::u32string text);
-std::u32string upperAsciiLetters(std::u32string text);
+// The ASCII letters of UTF-8 text in capitals. They are single bytes that no
+// other character's encoding contains, so the text stays in UTF-8 and a long
+// word is not widened to UTF-32 only to be capitalised.
+std::string upperAsciiLetters(std::string utf8);
 
 } // namespace kelvaro

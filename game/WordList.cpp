@@ -126,11 +126,11 @@ private:
 // into one buffer, each followed by one LF whatever its line break was.
 class LineCollector {
 public:
+    // The text's buffer is sized once its encoding is known: growing it
+    // later would hold the old buffer and a larger one at the same time.
     explicit LineCollector(std::size_t expectedBytes = 0)
+        : m_expectedBytes(std::min(expectedBytes, WordList::maxFileBytes))
     {
-        // Every line break becomes one byte, and a last line without one gets
-        // one: the text takes at most the input and a byte.
-        m_text.reserve(std::min(expectedBytes, WordList::maxFileBytes) + 1);
     }
 
     void take(std::span<const unsigned char> piece)
@@ -194,9 +194,18 @@ private:
             m_encoding = Encoding::Utf16BigEndian;
             m_utf16 = Utf16Decoder(true);
         } else {
+            // Every line break becomes one byte, and a last line without one
+            // gets one: the text takes at most the input and a byte (a
+            // decoding from Windows-1252 sizes its own buffer).
             m_encoding = Encoding::Bytes;
+            m_text.reserve(m_expectedBytes + 1);
             takeBytes(head);
+            return;
         }
+        // UTF-16 grows in UTF-8: a code unit of two bytes takes up to three (a
+        // lone surrogate too, as U+FFFD), a pair of four takes four; an odd
+        // last byte becomes a U+FFFD of three, and the last line gets its LF.
+        m_text.reserve(m_expectedBytes / 2 * 3 + 3 + 1);
     }
 
     void takeBytes(std::span<const unsigned char> piece)
@@ -284,6 +293,8 @@ private:
     std::string m_decoded;
     // Bytes taken so far; never more than maxFileBytes.
     std::size_t m_seen = 0;
+    // The size the caller expects the text to have, capped at the limit.
+    std::size_t m_expectedBytes = 0;
     // Bytes of a text that is not UTF-16 taken so far.
     std::size_t m_bytesTaken = 0;
     // Whether the bytes so far agree with a UTF-8 byte-order mark.

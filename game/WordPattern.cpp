@@ -5,7 +5,6 @@
 namespace kelvaro {
 
 namespace {
-constexpr std::size_t charactersPerPlace = 2;
 constexpr char32_t blank = U' ';
 } // namespace
 

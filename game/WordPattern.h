@@ -15,6 +15,9 @@ namespace kelvaro {
 
 class WordPattern {
 public:
+    // A place of the pattern takes its character and a blank.
+    static constexpr std::size_t charactersPerPlace = 2;
+
     // A pattern written out, "_ a _ " (as tests and callers that have one write it).
     WordPattern(std::u32string_view text);
     WordPattern(const std::u32string& text);

@@ -49,20 +49,17 @@ std::string lowerAscii(std::string_view text)
 }
 
 // The system's text for an error number, as a clause: "permission denied".
-std::string errorClause(int error)
-{
-    std::string text = std::generic_category().message(error);
-    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-        text[0] = static_cast<char>(text[0] - 'A' + 'a');
-    return text;
-}
-
 std::string errorClause(const std::error_code& error)
 {
     std::string text = error.message();
     if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
         text[0] = static_cast<char>(text[0] - 'A' + 'a');
     return text;
+}
+
+std::string errorClause(int error)
+{
+    return errorClause(std::error_code(error, std::generic_category()));
 }
 
 [[noreturn]] void refuseKind(const std::filesystem::path& where, std::filesystem::file_type type)

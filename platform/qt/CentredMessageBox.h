@@ -28,8 +28,14 @@ private:
     // Shortens the shown text until the box fits in the given area.
     void fitInto(const QRect& area);
 
+    // Gives the label the whole message to read when it shows less.
+    void readWholeMessage();
+
     // The whole message, whatever the box shows of it.
     QString m_message;
+    // The part of the message any screen could show, which is all the box
+    // ever lays out or measures.
+    QString m_visible;
 };
 
 } // namespace kelvaro

@@ -36,12 +36,6 @@ namespace {
 const QString title = QStringLiteral("Kelvaro");
 const QString informationCaption = QStringLiteral("Information");
 
-// The help contexts of the menu entries: the help viewer opens a topic by them.
-constexpr int helpContextGame = scene::gameMenuContext;
-constexpr int helpContextSound = scene::soundContext;
-constexpr int helpContextHelp = scene::helpMenuContext;
-constexpr int helpContextAbout = scene::aboutContext;
-
 QColor toQColor(TColor color)
 {
     return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
@@ -211,18 +205,19 @@ void MainWindow::buildMenu()
 
     QMenu* game = bar->addMenu(QStringLiteral("&Game"));
     game->setObjectName(QStringLiteral("GameMenu"));
-    game->menuAction()->setProperty("helpContext", helpContextGame);
+    // Every entry carries its help context: the help viewer opens a topic by it.
+    game->menuAction()->setProperty("helpContext", scene::gameMenuContext);
     QAction* newGame = game->addAction(QStringLiteral("&New Game"));
     newGame->setObjectName(QStringLiteral("New"));
     newGame->setShortcut(QKeySequence(Qt::Key_F2));
-    newGame->setProperty("helpContext", helpContextGame);
+    newGame->setProperty("helpContext", scene::gameMenuContext);
     connect(newGame, &QAction::triggered, this, [this] { post(&WindowEvents::NewClick); });
 
     m_sound = game->addAction(QStringLiteral("&Sound"));
     m_sound->setObjectName(QStringLiteral("Sound"));
     m_sound->setCheckable(true);
     m_sound->setChecked(true);
-    m_sound->setProperty("helpContext", helpContextSound);
+    m_sound->setProperty("helpContext", scene::soundContext);
     connect(m_sound, &QAction::triggered, this, [this] {
         // The handler toggles the mark itself, so the toolkit's own toggle is undone.
         m_sound->setChecked(!m_sound->isChecked());
@@ -231,23 +226,23 @@ void MainWindow::buildMenu()
 
     QAction* exit = game->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("Exit1"));
-    exit->setProperty("helpContext", helpContextGame);
+    exit->setProperty("helpContext", scene::gameMenuContext);
     connect(exit, &QAction::triggered, this, [this] { post(&WindowEvents::Exit1Click); });
 
     game->installEventFilter(this);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("HelpMenu"));
-    help->menuAction()->setProperty("helpContext", helpContextHelp);
+    help->menuAction()->setProperty("helpContext", scene::helpMenuContext);
     QAction* topics = help->addAction(QStringLiteral("Help &Topics"));
     topics->setObjectName(QStringLiteral("HelpTopics"));
     topics->setShortcut(QKeySequence(Qt::Key_F1));
-    topics->setProperty("helpContext", helpContextHelp);
+    topics->setProperty("helpContext", scene::helpMenuContext);
     connect(topics, &QAction::triggered, this, [this] { post(&WindowEvents::HelpTopicsClick); });
 
     QAction* about = help->addAction(QStringLiteral("&About Kelvaro"));
     about->setObjectName(QStringLiteral("About"));
-    about->setProperty("helpContext", helpContextAbout);
+    about->setProperty("helpContext", scene::aboutContext);
     connect(about, &QAction::triggered, this, [this] { post(&WindowEvents::AboutClick); });
     help->installEventFilter(this);
 }

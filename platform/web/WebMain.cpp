@@ -195,8 +195,8 @@ EMSCRIPTEN_KEEPALIVE int kelvaro_tile_font_pixels()
     return WindowLayout::tileFontPixels;
 }
 
-// The largest word file the game reads: the page reads no more of an answer
-// than this and one byte, which is enough for the game to refuse it.
+// The largest word file the game reads: the page stops reading an answer
+// that goes past it, and gives the game a file that states a byte more.
 EMSCRIPTEN_KEEPALIVE int kelvaro_word_file_limit()
 {
     return static_cast<int>(WordList::maxFileBytes);

@@ -15,6 +15,9 @@ namespace {
 
 // How often a synchronous play looks whether its sound has ended.
 constexpr std::chrono::milliseconds syncPoll { 10 };
+// How long the end of the program waits for a free device thread to close
+// the device: far more than a healthy service needs, and too short to notice.
+constexpr std::chrono::milliseconds closeAllowance { 50 };
 
 struct Request {
     // A request without a sound stops the one playing.
@@ -159,10 +162,14 @@ Win32AudioOutput::~Win32AudioOutput()
     std::unique_lock lock(m_shared->mutex);
     m_shared->quit = true;
     m_shared->wake.notify_one();
-    // A thread held by the service now is not waited for at all; one that is
-    // free closes the device in a moment, unless the service holds it there.
-    const bool ended = !m_shared->stalledLocked(Clock::now())
-        && m_shared->ended.wait_for(lock, startAllowance, [&] { return m_shared->finished; });
+    // The process is ending, so a thread inside a call to the service now is
+    // not waited for at all, however short a time it has been there: the call
+    // may never return, and the player would see the window linger. A free
+    // thread only closes the device, which a healthy service does in a few
+    // milliseconds; that short wait keeps the process from ending with the
+    // thread cut off inside the service, and bounds what a held one costs.
+    const bool ended = !m_shared->busy
+        && m_shared->ended.wait_for(lock, closeAllowance, [&] { return m_shared->finished; });
     lock.unlock();
     if (ended)
         m_thread.join();

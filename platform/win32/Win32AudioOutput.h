@@ -35,9 +35,9 @@ public:
     // Starts the device thread; returns at once.
     Win32AudioOutput();
     // Tells the device thread to close the device and end, and waits for it
-    // at most the start allowance, not at all while the service is stalled: a
-    // thread still held by the service is left to the end of the process, so
-    // that ending the program never waits on it.
+    // a few tens of milliseconds, not at all while the thread is inside a call
+    // to the service: a thread held there is left to the end of the process,
+    // so that ending the program never waits on it.
     ~Win32AudioOutput() override;
     Win32AudioOutput(const Win32AudioOutput&) = delete;
     Win32AudioOutput& operator=(const Win32AudioOutput&) = delete;

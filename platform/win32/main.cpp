@@ -79,6 +79,7 @@ int main()
                 installAudioOutput(nullptr);
                 installDialogFactory(nullptr);
                 leaveComApartment();
+                removeHelpPages();
             },
         .environment = InitEnvironment });
 

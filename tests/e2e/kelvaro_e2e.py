@@ -70,6 +70,9 @@ class Session(contextlib.ExitStack):
         self.name = name
         self.dir = tempfile.mkdtemp(prefix=f"kelvaro-e2e-{name}-")
         self.callback(shutil.rmtree, self.dir, True)
+        # The games whose windows were found: a game started beside one still
+        # running is not taken for it.
+        self.games = []
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.path("home"),
@@ -282,11 +285,14 @@ class Game:
                 raise Failure(f"the program ended with {self.process.returncode}:\n"
                               + self.session.log("game.log"))
             for w in self.session.windows_named("Kelvaro"):
+                if any(g is not self and g.window == w and g.process.poll() is None for g in self.session.games):
+                    continue
                 geometry = self.session.geometry(w, must_exist=False)
                 if geometry is not None and geometry[2] == CLIENT_WIDTH:
                     return w
             return None
         self.window = wait_until(find, timeout, "the Kelvaro window")
+        self.session.games.append(self)
         return self.window
 
     def client_origin(self):

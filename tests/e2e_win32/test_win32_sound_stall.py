@@ -19,10 +19,11 @@ from test_win32_games import start  # noqa: E402
 # before calling the window frozen (the figure is printed either way).
 ANSWER_WITHIN = 0.5
 LOOK_FOR = 10.0
-# Ending the process waits on no server; but without a window manager Wine
-# itself waits 2 s for the closed window to be withdrawn, which no window
-# manager ever confirms there.
-EXIT_WITHIN = 1.0 if WINDOW_MANAGER else 3.0
+# Ending the process waits on no server (it takes about 0.1 s); but without a
+# window manager Wine itself waits 2 s for the closed window to be withdrawn,
+# which no window manager ever confirms there. The bound leaves no room for a
+# wait of the start allowance (0.5 s) on the device thread.
+EXIT_WITHIN = 0.4 if WINDOW_MANAGER else 2.4
 EXIT_BUTTON = (528 + 36, 352 + 16)
 
 
@@ -116,14 +117,29 @@ def body(session):
     expect_answer(game, "Sound on again, then a click", toggle_sound_then_click(game, "E"), "E", GREEN)
     expect_answer(game, "a wrong letter with Sound on", click(game, "F"), "F", RED)
 
+    exit_and_time(game, "Exit with the server held for seconds")
+
+    # Exit just after a sound was asked of a server that has only now stopped:
+    # the device thread is in the service for less than the start allowance,
+    # and ending the program waits on it no more than when it has been there
+    # for long.
+    os.kill(server.pid, signal.SIGCONT)
+    game = start(session, "fresh", ["zebra"])
+    os.kill(server.pid, signal.SIGSTOP)
+    time.sleep(0.2)
+    press_tile(game, "Q")
+    exit_and_time(game, "Exit 0.1 s into a held sound")
+
+
+def exit_and_time(game, what):
     program = program_pid(game)
+    time.sleep(0.1)
     started = time.monotonic()
     game.click(*EXIT_BUTTON)
-    wait_until(lambda: ended(program), LOOK_FOR, "kelvaro.exe to end after Exit with the server held",
-               interval=0.02)
+    wait_until(lambda: ended(program), LOOK_FOR, f"kelvaro.exe to end after {what}", interval=0.02)
     took = time.monotonic() - started
-    print(f"Exit to the end of kelvaro.exe: {took:.3f} s")
-    check(took <= EXIT_WITHIN, f"kelvaro.exe took {took:.3f} s to end after Exit")
+    print(f"{what}, to the end of kelvaro.exe: {took:.3f} s")
+    check(took <= EXIT_WITHIN, f"kelvaro.exe took {took:.3f} s to end after {what}")
     # wine-run.sh then ends the prefix's server and passes the status on.
     game.wait_for_exit(30)
     check(game.process.returncode == 0, f"the program ended with status {game.process.returncode}")

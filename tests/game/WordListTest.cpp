@@ -322,6 +322,26 @@ TEST_F(WordFileTest, ALongWindows1252LineIsDecodedWhole)
     EXPECT_LT(peak, static_cast<long long>(length * 3) + (1LL << 20));
 }
 
+TEST_F(WordFileTest, ALongUtf16LineIsDecodedIntoOneBufferOfItsSize)
+{
+    // U+20AC takes two bytes in UTF-16 and three in UTF-8: the text grows by
+    // half as it is decoded, and its buffer must be that large from the start.
+    const std::size_t units = std::size_t { 4 } << 20U;
+    std::string bytes = "\xFF\xFE";
+    for (std::size_t i = 0; i < units; ++i)
+        bytes += "\xAC\x20";
+    bytes += std::string("\n\0y\0", 4);
+    const auto file = write(bytes);
+    WordList list;
+    const long long peak = peakAllocation([&] { ASSERT_TRUE(list.replaceFromFile(file)); });
+    ASSERT_EQ(list.count(), 2U);
+    EXPECT_EQ(list.entryUtf8(0).size(), units * 3);
+    EXPECT_EQ(list.entry(0).find_first_not_of(U'\u20AC'), std::u32string::npos);
+    EXPECT_EQ(list.entry(1), U"y");
+    // The decoded text once, not also a buffer it outgrew, and room for a piece.
+    EXPECT_LT(peak, static_cast<long long>(units * 3) + (1LL << 20));
+}
+
 TEST_F(WordFileTest, ALineBreakSplitAcrossReadsStaysOneBreak)
 {
     // A CR LF that straddles two reads of the file, and a UTF-8 character too.

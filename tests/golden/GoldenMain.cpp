@@ -173,10 +173,15 @@ int check(const std::string& file, std::uint32_t first, std::uint32_t end)
         const std::filesystem::path folder(KELVARO_GOLDEN_ACTUAL_DIR);
         std::filesystem::create_directories(folder);
         const std::filesystem::path saved = folder / ("golden-actual-" + std::to_string(number) + ".txt");
-        std::ofstream(saved, std::ios::binary) << text;
+        std::ofstream out(saved, std::ios::binary);
+        out << text;
+        out.close();
+        // A trace that could not be kept is said so, never named as if it were there.
+        const std::string where
+            = out ? "trace in " + saved.string() : "the trace could not be written to " + saved.string();
         std::cerr << "script " << number << ": expected " << expected.lines << " lines, " << expected.digest
-                  << "; got " << actual.lines << " lines, " << actual.digest << " (trace in "
-                  << saved.string() << "; `kelvaro_golden trace " << number
+                  << "; got " << actual.lines << " lines, " << actual.digest << " (" << where
+                  << "; `kelvaro_golden trace " << number
                   << "` in the last good build gives the expected one)\n";
     }
     if (checked == 0) {

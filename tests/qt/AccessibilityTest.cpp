@@ -399,7 +399,8 @@ void AccessibilityTest::everyTextStaysReadable()
     const QString styleBefore = QApplication::style()->name();
     if (!style.isEmpty()) {
         if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
-            QSKIP(qPrintable(QStringLiteral("the style %1 is not installed (adwaita-qt6)").arg(style)));
+            // The style is a required package of the accessibility checks.
+            QFAIL(qPrintable(QStringLiteral("the style %1 is not installed (adwaita-qt6)").arg(style)));
         QApplication::setStyle(QStyleFactory::create(style));
     }
     if (dark)

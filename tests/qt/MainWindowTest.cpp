@@ -611,6 +611,13 @@ void MainWindowTest::informationBoxFitsOnTheScreenWithItsButton_data()
     for (int i = 1; i <= 2000; ++i)
         many << QStringLiteral("line %1").arg(i);
     QTest::newRow("2,000 lines") << many.join(QLatin1Char('\n')) << true;
+    QString dragons;
+    for (int i = 0; i < 100000; ++i)
+        dragons += QStringLiteral("\U0001F409");
+    QTest::newRow("100,000 letters outside the BMP") << won + dragons << true;
+    many[999] = QString(100000, QLatin1Char('Z'));
+    many.back() = QStringLiteral("A") + QString(100000, QLatin1Char('Y')) + QStringLiteral("B");
+    QTest::newRow("2,000 lines, two of them 100,000 letters long") << many.join(QLatin1Char('\n')) << true;
 }
 
 void MainWindowTest::informationBoxFitsOnTheScreenWithItsButton()
@@ -661,8 +668,10 @@ void MainWindowTest::informationBoxFitsOnTheScreenWithItsButton()
         QCOMPARE(seen.size, plain.size());
         return;
     }
-    // The beginning and the end stay in sight around an ellipsis.
+    // The beginning and the end stay in sight around an ellipsis, and no
+    // character outside the BMP is cut in half.
     QVERIFY(seen.shown != text);
+    QVERIFY(seen.shown.isValidUtf16());
     QVERIFY(seen.shown.contains(QChar(0x2026)));
     QVERIFY2(seen.shown.startsWith(lines.front()), qPrintable(seen.shown.left(80)));
     const QString lastLine = seen.shown.split(QLatin1Char('\n')).back();

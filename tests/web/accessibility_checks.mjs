@@ -244,6 +244,23 @@ export async function accessibilityChecks({ openPage, equal, clickLetter, tickUn
     await closeBox(page, "Enter");
     equal(sceneNode(await readerNodes(page)).description, "0 of 10 wrong letters", "after it the new game's scene");
   }
+  // A box opened over About is a dialog of its own: named, described by its
+  // own message and given the focus, as the first box is.
+  {
+    for (const letter of "CDFGHIJKLM") await clickLetter(page, letter);
+    await page.click("#HelpMenu");
+    await page.click("#About");
+    for (let n = 0; n < 1000 && (await page.$$("dialog[open]")).length < 2; ++n) await page.evaluate(() => kelvaroPage.tick(1));
+    const nodes = await readerNodes(page);
+    const focused = focusedNode(nodes);
+    equal(focused && [focused.role, focused.name, focused.description],
+      ["dialog", "Information", "Game Over! The Magic Word was: ZEBRA"],
+      "a box over About has the focus, named by its caption and described by its own message");
+    equal(await page.$$eval("[id]", (all) => all.map((e) => e.id).filter((id, i, ids) => ids.indexOf(id) !== i)), [],
+      "and no id is held twice in the page");
+    await closeBox(page, "Enter");
+    await closeBox(page, "Enter");
+  }
   await page.close();
 
   // The error report's box is a dialog named Error and described by its whole message.

@@ -440,12 +440,44 @@ async function offline(lane) {
   await done(page, "offline");
 }
 
+// A page that the service worker controls, reloaded once it does.
+async function underWorker(siteCase) {
+  const page = await openPage(siteCase, "?timer=manual");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { polling: 100, timeout: 10000 });
+  return page;
+}
+
+// A word list the worker cannot keep is still the one played: the cache
+// refuses an answer that varies on everything, as a full storage refuses one.
+async function unkeptWordList(lane) {
+  const varying = (q, r) => r.writeHead(200, { "Content-Type": "text/plain", Vary: "*" }).end("qqqqqqqqqqqqqqqq\n");
+  const page = await underWorker(laneCase(lane, "unkept", { wordList: varying }));
+  await page.reload();
+  await page.evaluate(() => window.kelvaroReady);
+  equal(await wordText(page), "_ ".repeat(16), "a word list the worker cannot keep is still played from the server");
+  await done(page, "unkeptWordList");
+}
+
+// A word list over the game's limit is not kept, so that offline the
+// built-in list is played rather than the refusal of a copy.
+async function oversizeNotKept(lane) {
+  const siteCase = laneCase(lane, "oversize-offline", { wordList: Buffer.alloc((16 << 20) + 1, "q") });
+  const page = await underWorker(siteCase);
+  siteCase.offline = true;
+  await page.reload();
+  await waitForGameOrBox(page, 15000);
+  const word = await wordText(page);
+  check(/^(_ ){5,8}$/.test(word), `offline, a word list over the limit was not kept: the built-in list is played (${JSON.stringify(word)})`);
+  await done(page, "oversizeNotKept");
+}
+
 const lanes = [
   [tickRate],
   [noBurstAfterHidden, winMessageTime, exit, focus, startFailures, ticksBehindHelp],
   [ticksBehindAbout, phone, exactPixels, siteFiles, offline],
   [wordListAnswers],
-  [slowModule],
+  [slowModule, unkeptWordList, oversizeNotKept],
 ];
 const browsers = [];
 try {

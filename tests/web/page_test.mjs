@@ -233,6 +233,10 @@ try {
     check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
       `the box names the file and the limit (${JSON.stringify(text)})`);
     equal(await wordText(page), "Kelvaro", "no game starts");
+    equal(await page.evaluate(() => {
+      const node = kelvaroPage.game.FS.lookupPath("wlist.txt").node;
+      return node.contents ? node.contents.length : 0;
+    }), 0, "and none of the answer is copied into the game's files");
     await page.close();
   }
 

@@ -9,6 +9,8 @@
 #include "services/Exceptions.h"
 #include "tests/support/ScratchDir.h"
 
+#include <windows.h>
+
 namespace kelvaro {
 namespace {
 
@@ -61,6 +63,32 @@ TEST_F(HelpPages, AFolderThatCannotBeMadeIsNamed)
     } catch (const Exception& failure) {
         EXPECT_NE(std::string(failure.what()).find("taken"), std::string::npos) << failure.what();
     }
+}
+
+TEST_F(HelpPages, TwoProcessesKeepTheirPagesApart)
+{
+    const std::filesystem::path first = helpFolderFor(m_scratch, 41);
+    const std::filesystem::path second = helpFolderFor(m_scratch, 42);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first.parent_path(), m_scratch);
+    writeHelpPages(first, "first help", 1);
+    writeHelpPages(second, "second help", 1);
+    EXPECT_EQ(contentsOf(first / "Kelvaro.html"), "first help");
+    EXPECT_EQ(contentsOf(second / "Kelvaro.html"), "second help");
+}
+
+TEST(HelpPagesOfThisProcess, AreRemovedAtTheEndAndOnlyThey)
+{
+    const std::filesystem::path ours = helpFolderOfThisProcess();
+    ASSERT_FALSE(ours.empty());
+    EXPECT_EQ(ours, helpFolderFor(ours.parent_path(), ::GetCurrentProcessId()));
+    const std::filesystem::path other = helpFolderFor(ours.parent_path(), ::GetCurrentProcessId() + 4);
+    writeHelpPages(ours, "help", 1000);
+    writeHelpPages(other, "help", 1000);
+    removeHelpPages();
+    EXPECT_FALSE(std::filesystem::exists(ours));
+    EXPECT_TRUE(std::filesystem::exists(other / "Kelvaro.html"));
+    std::filesystem::remove_all(other);
 }
 
 TEST(HelpAnchor, IsTheContextsNumber)

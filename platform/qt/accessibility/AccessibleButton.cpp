@@ -1,23 +1,11 @@
 #include "platform/qt/accessibility/AccessibleButton.h"
 
+#include "platform/qt/accessibility/WithoutMnemonic.h"
+
 #include <QAbstractButton>
 #include <QKeySequence>
 
 namespace kelvaro {
-
-namespace {
-// The caption as it reads: "&Exit" is "Exit", "&&" an ampersand.
-QString withoutMnemonic(const QString& caption)
-{
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption[i];
-    }
-    return plain;
-}
-} // namespace
 
 AccessibleButton::AccessibleButton(QAbstractButton* button)
     : AccessibleWidget(button, QAccessible::Button)

@@ -1,25 +1,13 @@
 #include "platform/qt/accessibility/AccessibleCheckItem.h"
 
+#include "platform/qt/accessibility/WithoutMnemonic.h"
+
 #include "platform/qt/accessibility/DrawnExtents.h"
 
 #include <QAction>
 #include <QMenu>
 
 namespace kelvaro {
-
-namespace {
-// The caption as it reads: "&Sound" is "Sound", "&&" an ampersand.
-QString withoutMnemonic(const QString& caption)
-{
-    QString plain;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        plain += caption[i];
-    }
-    return plain;
-}
-} // namespace
 
 AccessibleCheckItem::AccessibleCheckItem(QAction* action)
     : m_action(action)

@@ -107,34 +107,53 @@
     // times over. Enter and Space on the box press OK, as they would with the
     // focus on it, and Tab reaches the button.
     nameDialogs() {
-      for (const box of document.querySelectorAll("dialog")) {
-        const caption = box.querySelector(".caption");
-        const text = box.querySelector(".text");
-        if (caption) {
-          caption.id = box.id + "Caption";
-          box.setAttribute("aria-labelledby", caption.id);
-        }
-        if (text) {
-          text.id = box.id + "Text";
-          box.setAttribute("aria-describedby", text.id);
-        }
-        const form = box.querySelector("form");
-        if (form) form.setAttribute("role", "none");
-      }
-      const boxes = ["InformationBox", "MessageBox"].map($);
-      for (const box of boxes) {
-        box.tabIndex = -1;
-        box.querySelector(".text").setAttribute("aria-hidden", "true");
-        new MutationObserver(() => {
-          if (box.open) box.focus();
-        }).observe(box, { attributes: true, attributeFilter: ["open"] });
-      }
+      for (const box of document.querySelectorAll("dialog")) this.nameDialog(box);
+      this.boxes = [];
+      for (const box of ["InformationBox", "MessageBox"].map($)) this.takeFocusWhenOpen(box);
       // Listened for on the document: a listener on the box itself would have
       // the reader call the box "clickable".
       document.addEventListener("keydown", (event) => {
-        if (!boxes.includes(event.target) || (event.key !== "Enter" && event.key !== " ")) return;
+        if (!this.boxes.includes(event.target) || (event.key !== "Enter" && event.key !== " ")) return;
         event.preventDefault();
         event.target.querySelector("form button").click();
+      });
+    }
+
+    // A box is named by its caption and described by its text, through ids
+    // made from its own.
+    nameDialog(box) {
+      const caption = box.querySelector(".caption");
+      const text = box.querySelector(".text");
+      if (caption) {
+        caption.id = box.id + "Caption";
+        box.setAttribute("aria-labelledby", caption.id);
+      }
+      if (text) {
+        text.id = box.id + "Text";
+        box.setAttribute("aria-describedby", text.id);
+      }
+      const form = box.querySelector("form");
+      if (form) form.setAttribute("role", "none");
+    }
+
+    takeFocusWhenOpen(box) {
+      this.boxes.push(box);
+      box.tabIndex = -1;
+      box.querySelector(".text").setAttribute("aria-hidden", "true");
+      new MutationObserver(() => {
+        if (box.open) box.focus();
+      }).observe(box, { attributes: true, attributeFilter: ["open"] });
+    }
+
+    // A message box opened over another (platform/web/page/kelvaro-page.js)
+    // is a copy of it under an id of its own; it is named, described and
+    // focused as the first, and leaves the page's list of boxes as it closes.
+    nameStackedBox(box) {
+      this.nameDialog(box);
+      this.takeFocusWhenOpen(box);
+      box.addEventListener("close", () => {
+        this.boxes = this.boxes.filter((b) => b !== box);
+        this.scheduleAnnouncement();
       });
     }
 

@@ -238,9 +238,11 @@
 
     stackedInformationBox(first) {
       const box = first.cloneNode(true);
-      box.removeAttribute("id");
+      this.stackedBoxes += 1;
+      box.id = `${first.id}Stacked${this.stackedBoxes}`;
       box.removeAttribute("open");
       box.classList.add("stacked");
+      this.game.kelvaroAccessibility.nameStackedBox(box);
       box.addEventListener("close", () => {
         this.informationClosed(box);
         box.remove();
@@ -494,6 +496,8 @@
     wireDialogs() {
       this.boxesClosed = 0;
       this.heldBoxes = 0;
+      // Numbers the boxes opened over another, for their ids.
+      this.stackedBoxes = 0;
       $("InformationBox").addEventListener("close", () => this.informationClosed($("InformationBox")));
       $("PlayAgain").addEventListener("click", () => location.reload());
     }
@@ -504,7 +508,7 @@
   // It is asked for once the game's module has loaded, so that the time limit
   // below runs only while the page waits for this answer and the page reads
   // the answer as it comes, never more of it than the game's limit (which the
-  // module knows) and a byte. The server's answer stands
+  // module knows) and the piece that crosses it. The server's answer stands
   // for the desktop's file: a 200 answer that is not a web page is the file;
   // no such file (404 or 410), a redirect (a folder of that name, or a login
   // page) or a web page (a host's fallback page for every path) is no file,
@@ -524,7 +528,8 @@
       if (done) break;
       total += value.length;
       if (total > limit) {
-        reader.cancel();
+        // The rest of the answer is not wanted; a failure to stop it changes nothing here.
+        await reader.cancel().catch((error) => console.warn(`Cancelling the answer for ${wordFile} failed: ${error}`));
         return null;
       }
       pieces.push(value);
@@ -538,7 +543,7 @@
     return bytes;
   }
 
-  // What the answer is: { bytes }, { missing: reason } or { unreadable: reason }.
+  // What the answer is: { bytes }, { tooLarge: true }, { missing: reason } or { unreadable: reason }.
   async function wordFileOutcome(limit) {
     const abort = new AbortController();
     const timer = setTimeout(
@@ -550,10 +555,8 @@
       if (response.status !== 200) return { unreadable: `the server answered ${response.status}` };
       const type = (response.headers.get("Content-Type") || "").split(";")[0].trim().toLowerCase();
       if (type === "text/html") return { missing: "the server answered with a web page" };
-      // One byte past the game's limit is enough for the game to refuse the file.
-      const bytes = await readAtMost(response, limit + 1);
-      if (bytes === null) return { bytes: new Uint8Array(limit + 1) };
-      return { bytes };
+      const bytes = await readAtMost(response, limit);
+      return bytes === null ? { tooLarge: true } : { bytes };
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
     } finally {
@@ -562,9 +565,17 @@
   }
 
   async function loadWordFile(game) {
-    const outcome = await wordFileOutcome(game._kelvaro_word_file_limit());
+    const limit = game._kelvaro_word_file_limit();
+    const outcome = await wordFileOutcome(limit);
     if (outcome.bytes) {
       game.FS.writeFile(wordFile, outcome.bytes);
+    } else if (outcome.tooLarge) {
+      // An empty file of the in-memory file system that states a size of a
+      // byte over the limit: the game refuses a file by its stated size
+      // before it reads any of it, so it reports this one as it reports an
+      // oversize file on the desktop, and no copy of the answer is made.
+      game.FS.writeFile(wordFile, new Uint8Array(0));
+      game.FS.lookupPath(wordFile).node.usedBytes = limit + 1;
     } else if (outcome.unreadable) {
       // A file that is there but cannot be opened, so that the game's own
       // start-up meets it as on the desktop and reports it.

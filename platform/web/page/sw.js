@@ -12,15 +12,49 @@ const files = "@SITE_FILES@";
 const cacheName = "kelvaro-" + version;
 const fromServerFirst = new Set(["", "index.html", "Kelvaro.HLP", "wlist.txt"]);
 
+// The largest word list the game reads (WordList::maxFileBytes): a longer
+// one is refused by the game, so it is not worth the room it would take.
+const wordListLimit = 16 * 1024 * 1024;
+
 // The page's word list is kept too, when the server has one, so that an
-// offline game plays the list the page was last given.
+// offline game plays the list the page was last given. Failing to keep it
+// does not stop the install: offline, the built-in list is then played.
 async function keepWordList(cache) {
   try {
     const response = await fetch("wlist.txt", { cache: "no-store", redirect: "manual" });
-    if (keepable("wlist.txt", response)) await cache.put("wlist.txt", response);
+    if (keepable("wlist.txt", response)) await keep(cache, "wlist.txt", response);
   } catch (error) {
-    // No list to keep: offline, the built-in one is played.
+    console.warn(`The word list could not be kept for offline play: ${error}`);
   }
+}
+
+// Reads a word list's body, or answers null once it is past the limit.
+async function wordListBody(response) {
+  if (Number(response.headers.get("Content-Length")) > wordListLimit) return null;
+  if (!response.body) return new Blob([]);
+  const reader = response.body.getReader();
+  const pieces = [];
+  let total = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    total += value.length;
+    if (total > wordListLimit) {
+      await reader.cancel().catch((error) => console.warn(`Cancelling the word list's answer failed: ${error}`));
+      return null;
+    }
+    pieces.push(value);
+  }
+  return new Blob(pieces);
+}
+
+// Stores the answer under the name; a word list over the game's limit is
+// not stored, and a stored one is dropped, so that it is not played offline.
+async function keep(cache, name, response) {
+  if (name !== "wlist.txt") return cache.put(name, response);
+  const body = await wordListBody(response);
+  if (body === null) return cache.delete(name);
+  return cache.put(name, new Response(body, { status: response.status, statusText: response.statusText, headers: response.headers }));
 }
 
 self.addEventListener("install", (event) => {
@@ -44,16 +78,25 @@ const keepable = (name, response) =>
 
 async function serverFirst(request, name) {
   const cache = await caches.open(cacheName);
+  let response;
   try {
-    const response = await fetch(request);
-    if (keepable(name, response)) await cache.put(name === "" ? "./" : name, response.clone());
-    return response;
+    response = await fetch(request);
   } catch (error) {
     const kept = await cache.match(name === "" ? "./" : name);
     if (kept) return kept;
     if (name === "wlist.txt") return new Response(null, { status: 404, statusText: "Not Found" });
     throw error;
   }
+  // The server's answer is given even when it cannot be kept (the storage
+  // may be full): a stale copy, or none, would hide a good answer.
+  if (keepable(name, response)) {
+    try {
+      await keep(cache, name === "" ? "./" : name, response.clone());
+    } catch (error) {
+      console.warn(`${name || "The page"} could not be kept for offline play: ${error}`);
+    }
+  }
+  return response;
 }
 
 self.addEventListener("fetch", (event) => {
