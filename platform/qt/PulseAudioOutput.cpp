@@ -1,6 +1,7 @@
 #include "platform/qt/PulseAudioOutput.h"
 
 #include "platform/qt/PulseLibrary.h"
+#include "platform/qt/ThreadSanitizerAnnotations.h"
 #include "sound/RiffWave.h"
 
 #include <atomic>
@@ -34,17 +35,44 @@ constexpr std::chrono::milliseconds streamLatency { 100 };
 // local bookkeeping, never across a wait for the server.
 class MainloopLock {
 public:
-    explicit MainloopLock(pa_threaded_mainloop* mainloop)
+    // `owner` is the output the lock guards, which its callbacks know too.
+    MainloopLock(pa_threaded_mainloop* mainloop, const void* owner)
         : m_mainloop(mainloop)
+        , m_owner(owner)
     {
         pa().threaded_mainloop_lock(m_mainloop);
+        annotateAcquired(m_owner);
     }
-    ~MainloopLock() { pa().threaded_mainloop_unlock(m_mainloop); }
+    ~MainloopLock()
+    {
+        annotateReleasing(m_owner);
+        pa().threaded_mainloop_unlock(m_mainloop);
+    }
     MainloopLock(const MainloopLock&) = delete;
     MainloopLock& operator=(const MainloopLock&) = delete;
 
 private:
     pa_threaded_mainloop* m_mainloop;
+    const void* m_owner;
+};
+
+// The client library calls back on its own thread with its lock held, but the
+// lock is taken inside the library, out of ThreadSanitizer's sight: a callback
+// marks it as held for its duration. The output stands for the lock, as its
+// address is all a callback knows before it holds the lock.
+class CallbackScope {
+public:
+    explicit CallbackScope(const void* owner)
+        : m_owner(owner)
+    {
+        annotateAcquired(m_owner);
+    }
+    ~CallbackScope() { annotateReleasing(m_owner); }
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+private:
+    const void* m_owner;
 };
 
 // WAVE PCM is unsigned at 8 bits and signed little-endian at 16 and 32.
@@ -145,7 +173,7 @@ void PulseAudioOutput::startUp()
     }
     g_pulse.store(functions, std::memory_order_release);
     m_mainloop = mainloop;
-    const MainloopLock lock(m_mainloop);
+    const MainloopLock lock(m_mainloop, this);
     connect();
 }
 
@@ -178,7 +206,7 @@ PulseAudioOutput::~PulseAudioOutput()
     if (m_mainloop == nullptr)
         return;
     {
-        const MainloopLock lock(m_mainloop);
+        const MainloopLock lock(m_mainloop, this);
         dropStream();
         if (m_reconnect != nullptr) {
             pa().threaded_mainloop_get_api(m_mainloop)->time_free(m_reconnect);
@@ -223,7 +251,7 @@ bool PulseAudioOutput::play(std::span<const std::uint8_t> riffImage, std::uint16
         }
     }
     {
-        const MainloopLock lock(m_mainloop);
+        const MainloopLock lock(m_mainloop, this);
         if ((flags & PlayFlag::NoStop) != 0 && playingLocked())
             return false;
         // A server that has not answered the sound before within the allowance
@@ -310,7 +338,7 @@ void PulseAudioOutput::stop()
             return;
         }
     }
-    const MainloopLock lock(m_mainloop);
+    const MainloopLock lock(m_mainloop, this);
     dropStream();
 }
 
@@ -321,7 +349,7 @@ bool PulseAudioOutput::isPlaying() const
         if (m_readiness != Readiness::Ready)
             return waitingSoundPlaying();
     }
-    const MainloopLock lock(m_mainloop);
+    const MainloopLock lock(m_mainloop, this);
     return playingLocked();
 }
 
@@ -338,7 +366,7 @@ bool PulseAudioOutput::isConnected() const
         if (m_readiness != Readiness::Ready)
             return false;
     }
-    const MainloopLock lock(m_mainloop);
+    const MainloopLock lock(m_mainloop, this);
     return m_context != nullptr && pa().context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
@@ -440,6 +468,7 @@ void PulseAudioOutput::writeSamples(std::size_t bytes)
 void PulseAudioOutput::onContextState(pa_context* context, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
+    const CallbackScope scope(output);
     switch (pa().context_get_state(context)) {
     case PA_CONTEXT_READY:
         output->becomeReady(true);
@@ -460,6 +489,7 @@ void PulseAudioOutput::onContextState(pa_context* context, void* self)
 void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
+    const CallbackScope scope(output);
     if (stream != output->m_stream)
         return;
     switch (pa().stream_get_state(stream)) {
@@ -484,6 +514,7 @@ void PulseAudioOutput::onStreamState(pa_stream* stream, void* self)
 void PulseAudioOutput::onStreamWrite(pa_stream* stream, std::size_t bytes, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
+    const CallbackScope scope(output);
     if (stream == output->m_stream && output->m_phase == Phase::Playing)
         output->writeSamples(bytes);
 }
@@ -491,6 +522,7 @@ void PulseAudioOutput::onStreamWrite(pa_stream* stream, std::size_t bytes, void*
 void PulseAudioOutput::onReconnect(pa_mainloop_api* api, pa_time_event* event, const timeval*, void* self)
 {
     auto* output = static_cast<PulseAudioOutput*>(self);
+    const CallbackScope scope(output);
     api->time_free(event);
     output->m_reconnect = nullptr;
     if (output->m_context != nullptr) {
