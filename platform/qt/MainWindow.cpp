@@ -111,14 +111,14 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_timer, &QTimer::timeout, this, [this] {
         if (m_events != nullptr)
             m_events->Timer1Timer();
-        if (!m_startUpMemoryReturned) {
-            // The start-up and the first tick (which decodes the first
-            // pictures) leave freed blocks inside the heap; the C library
-            // keeps them for later unless asked to give their pages back.
-            m_startUpMemoryReturned = true;
-            ::malloc_trim(0);
-        }
     });
+    // The start-up and the first tick (which decodes the first pictures)
+    // leave freed blocks inside the heap; the C library keeps them for later
+    // unless asked to give their pages back. That is asked once, after the
+    // first tick, by a connection that then undoes itself, so no later tick
+    // pays for the question.
+    connect(
+        m_timer, &QTimer::timeout, this, [] { ::malloc_trim(0); }, Qt::SingleShotConnection);
     resize(WindowGeometry::clientWidth, WindowGeometry::clientHeight + menuBar()->sizeHint().height());
 }
 

@@ -81,8 +81,6 @@ private:
     QPushButton* m_exit = nullptr;
     std::array<LetterTile*, 26> m_tiles {};
     QTimer* m_timer = nullptr;
-    // Whether the first tick has given the heap's free pages back.
-    bool m_startUpMemoryReturned = false;
     QAction* m_sound = nullptr;
     bool m_activationDelivered = false;
     std::unique_ptr<WindowAccessibility> m_accessibility;
