@@ -35,6 +35,19 @@ finish() {
   if [ "$own_prefix" = 1 ]; then
     wineserver -k >/dev/null 2>&1
     wineserver -w >/dev/null 2>&1
+    # A service Wine starts on its own (rpcss.exe) can begin just as the
+    # server is told to end, and then outlives it, holding the output pipe
+    # that a test runner waits on: whatever still runs in this prefix ends.
+    for environ in /proc/[0-9]*/environ; do
+      if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        # This script carries the prefix in its own environment too.
+        if [ "$pid" != "$$" ] && [ "$pid" != "$BASHPID" ]; then
+          kill -KILL "$pid" 2>/dev/null
+        fi
+      fi
+    done
     rm -rf "$prefix"
   fi
 }
