@@ -143,7 +143,7 @@ TEST(ProgramModule, ASetAsideResourceLeavesTheProcessAndReadsTheSameAfter)
     const auto bytes = module.lockResource(loaded);
     ASSERT_GT(bytes.size(), 256U * 1024);
     const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
-    const std::size_t middle = bytes.size() / 2;
+    [[maybe_unused]] const std::size_t middle = bytes.size() / 2;
 #if defined(__linux__)
     ASSERT_TRUE(pagePresent(bytes.data() + middle));
 #endif
