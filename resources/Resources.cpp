@@ -22,6 +22,9 @@ const detail::EmbeddedResource* entryAt(ResourceHandle found)
 
 class ProgramModule final : public ResourceModule {
 public:
+    // The one module is made before anything reads a resource's bytes.
+    ProgramModule() { detail::unpackEmbeddedResources(); }
+
     ResourceHandle findResource(std::string_view name, std::string_view type) const override
     {
         for (std::size_t i = 0; i < detail::embeddedResourceCount; ++i) {
