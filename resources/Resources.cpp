@@ -2,6 +2,7 @@
 #include "resources/ProgramResourceList.h"
 
 #include "resources/EmbeddedResource.h"
+#include "services/ReleaseFilePages.h"
 
 namespace kelvaro {
 
@@ -48,6 +49,9 @@ public:
     }
 
     void freeResource(ResourceHandle) const override { }
+
+    // The embedded bytes are read-only data of the program's file.
+    void setAside(ResourceHandle loaded) const override { releaseFilePages(lockResource(loaded)); }
 
     std::string_view nameAt(const std::uint8_t* address) const override
     {
