@@ -50,8 +50,17 @@ public:
 
     void freeResource(ResourceHandle) const override { }
 
-    // The embedded bytes are read-only data of the program's file.
-    void setAside(ResourceHandle loaded) const override { releaseFilePages(lockResource(loaded)); }
+    void setAside(ResourceHandle loaded) const override
+    {
+#if defined(KELVARO_RESOURCES_UNPACKED)
+        // The page's resources were unpacked into its own memory, which
+        // holds them for good: there is nothing to give back.
+        (void)loaded;
+#else
+        // The embedded bytes are read-only data of the program's file.
+        releaseFilePages(lockResource(loaded));
+#endif
+    }
 
     std::string_view nameAt(const std::uint8_t* address) const override
     {
