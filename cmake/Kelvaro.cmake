@@ -12,7 +12,8 @@ else()
   set(KELVARO_SYSTEM_DIR platform/posix)
 endif()
 # The calls every system makes, one source file each in either folder.
-set(KELVARO_SYSTEM_CALLS ImageOffset.cpp OpenDenyingWrite.cpp OpenFile.cpp OpenWithoutWaiting.cpp ProgramFolder.cpp)
+set(KELVARO_SYSTEM_CALLS ImageOffset.cpp OpenDenyingWrite.cpp OpenFile.cpp OpenWithoutWaiting.cpp ProgramFolder.cpp
+  ReleaseFilePages.cpp)
 target_compile_options(kelvaro_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${KELVARO_WERROR}>:-Werror>)
 
 if(KELVARO_SANITIZE)

@@ -57,7 +57,8 @@ struct ScenePicture {
 
 class ScenePictures {
 public:
-    // Finds every picture and checks its headers; raises EResNotFound "Picture
+    // Finds every picture and checks its headers, then sets them all aside
+    // (ResourceModule::setAside), and again after each decoding; raises EResNotFound "Picture
     // <name> not found" for a missing resource and the BMP reader's error for a
     // damaged one. The module must outlive this object: it holds the resources
     // loaded until it goes.
@@ -100,6 +101,7 @@ private:
     // The checked views of the files; they point into the loaded resources,
     // which m_loaded keeps until this object goes (it is destroyed after them).
     std::array<Release, pictureCount> m_loaded;
+    void setAsideAll() const;
     std::array<BmpRows, pictureCount> m_rows;
     // Decoded on first use; entries are never removed, and the runs never move.
     mutable std::vector<Decoded> m_runs;

@@ -60,10 +60,13 @@ SpriteRuns::SpriteRuns(std::int32_t width, std::int32_t height, const RowSource&
     std::vector<std::uint32_t> ink(static_cast<std::size_t>(m_width));
     std::vector<std::uint32_t> hole(static_cast<std::size_t>(m_width));
     std::vector<Run> line;
-    m_rowStarts.reserve(static_cast<std::size_t>(m_height) + 1);
+    m_rows.resize(static_cast<std::size_t>(m_height));
+    m_rowClasses.resize(static_cast<std::size_t>(m_height));
+    // Rows are grouped by a hash of what they draw, and a row joins the first
+    // earlier row of its group that is exactly the same.
+    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> byHash;
     for (std::int32_t y = 0; y < m_height; ++y) {
         rows(y, ink.data(), hole.data());
-        m_rowStarts.push_back(static_cast<std::uint32_t>(m_runs.size()));
         line.clear();
         for (std::int32_t x = 0; x < m_width;) {
             const Kind kind = kindOf(ink[x], hole[x]);
@@ -79,7 +82,11 @@ SpriteRuns::SpriteRuns(std::int32_t width, std::int32_t height, const RowSource&
         demoteShort(line, Kind::Copy, Kind::Blend, shortestPlainRun);
         demoteShort(line, Kind::Or, Kind::Blend, shortestPlainRun);
         mergeAlike(line);
-        // Keep the pixels each run needs.
+        // The row is kept with the pixels each run needs, then given up again
+        // if an earlier row draws exactly the same.
+        const std::size_t runsBefore = m_runs.size();
+        const std::size_t inkBefore = m_ink.size();
+        const std::size_t holesBefore = m_holes.size();
         for (Run& run : line) {
             if (run.kind == Kind::Copy || run.kind == Kind::Or || run.kind == Kind::Blend) {
                 run.inkAt = static_cast<std::uint32_t>(m_ink.size());
@@ -91,12 +98,28 @@ SpriteRuns::SpriteRuns(std::int32_t width, std::int32_t height, const RowSource&
             }
             m_runs.push_back(run);
         }
+        const auto index = static_cast<std::size_t>(y);
+        m_rows[index] = { static_cast<std::uint32_t>(runsBefore), static_cast<std::uint32_t>(line.size()) };
+        std::vector<std::int32_t>& group = byHash[hashOfRow(y)];
+        std::int32_t found = y;
+        for (std::int32_t earlier : group)
+            if (sameRows(earlier, y)) {
+                found = earlier;
+                break;
+            }
+        m_rowClasses[index] = found;
+        if (found == y) {
+            group.push_back(y);
+            continue;
+        }
+        m_rows[index] = m_rows[static_cast<std::size_t>(found)];
+        m_runs.resize(runsBefore);
+        m_ink.resize(inkBefore);
+        m_holes.resize(holesBefore);
     }
-    m_rowStarts.push_back(static_cast<std::uint32_t>(m_runs.size()));
     m_runs.shrink_to_fit();
     m_ink.shrink_to_fit();
     m_holes.shrink_to_fit();
-    classifyRows();
 }
 
 bool SpriteRuns::sameRows(std::int32_t a, std::int32_t b) const
@@ -121,37 +144,22 @@ bool SpriteRuns::sameRows(std::int32_t a, std::int32_t b) const
     return true;
 }
 
-void SpriteRuns::classifyRows()
+std::uint64_t SpriteRuns::hashOfRow(std::int32_t y) const
 {
-    // Rows are grouped by a hash of what they draw, and a row joins the first
-    // earlier row of its group that is exactly the same.
-    std::unordered_map<std::uint64_t, std::vector<std::int32_t>> byHash;
-    m_rowClasses.resize(static_cast<std::size_t>(m_height));
-    for (std::int32_t y = 0; y < m_height; ++y) {
-        std::uint64_t hash = 14695981039346656037ULL;
-        const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ULL; };
-        for (const Run& run : row(y)) {
-            mix(static_cast<std::uint64_t>(run.begin) << 32 | static_cast<std::uint32_t>(run.end));
-            mix(static_cast<std::uint64_t>(run.kind));
-            const auto length = static_cast<std::size_t>(run.end - run.begin);
-            if (run.kind == Kind::Copy || run.kind == Kind::Or || run.kind == Kind::Blend)
-                for (std::size_t i = 0; i < length; ++i)
-                    mix(ink()[run.inkAt + i]);
-            if (run.kind == Kind::Blend)
-                for (std::size_t i = 0; i < length; ++i)
-                    mix(holes()[run.holeAt + i]);
-        }
-        std::vector<std::int32_t>& group = byHash[hash];
-        std::int32_t found = y;
-        for (std::int32_t earlier : group)
-            if (sameRows(earlier, y)) {
-                found = earlier;
-                break;
-            }
-        if (found == y)
-            group.push_back(y);
-        m_rowClasses[static_cast<std::size_t>(y)] = found;
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto mix = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ULL; };
+    for (const Run& run : row(y)) {
+        mix(static_cast<std::uint64_t>(run.begin) << 32 | static_cast<std::uint32_t>(run.end));
+        mix(static_cast<std::uint64_t>(run.kind));
+        const auto length = static_cast<std::size_t>(run.end - run.begin);
+        if (run.kind == Kind::Copy || run.kind == Kind::Or || run.kind == Kind::Blend)
+            for (std::size_t i = 0; i < length; ++i)
+                mix(ink()[run.inkAt + i]);
+        if (run.kind == Kind::Blend)
+            for (std::size_t i = 0; i < length; ++i)
+                mix(holes()[run.holeAt + i]);
     }
+    return hash;
 }
 
 SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
@@ -166,7 +174,7 @@ SpriteRuns::SpriteRuns(const Bitmap32& image, const Bitmap32& mask)
 
 std::size_t SpriteRuns::bytes() const
 {
-    return m_runs.size() * sizeof(Run) + m_rowStarts.size() * sizeof(std::uint32_t)
+    return m_runs.size() * sizeof(Run) + m_rows.size() * sizeof(RowRuns)
         + (m_ink.size() + m_holes.size()) * sizeof(std::uint32_t)
         + m_rowClasses.size() * sizeof(std::int32_t);
 }

@@ -46,13 +46,14 @@ public:
     // The runs of a row, left to right, covering columns 0 to width() - 1.
     std::span<const Run> row(std::int32_t y) const
     {
-        return { m_runs.data() + m_rowStarts[static_cast<std::size_t>(y)],
-            m_runs.data() + m_rowStarts[static_cast<std::size_t>(y) + 1] };
+        const RowRuns& runs = m_rows[static_cast<std::size_t>(y)];
+        return { m_runs.data() + runs.first, runs.count };
     }
     // The first row whose runs and pixels are exactly those of row y: two rows
     // of one class draw the same pixels wherever they are drawn, so a scene
     // row drawn from either needs no composing again when the other replaces
     // it (a blink changes a few rows of a frame; the others stay as they were).
+    // A row of another row's class is that row's runs and pixels, held once.
     std::int32_t rowClass(std::int32_t y) const { return m_rowClasses[static_cast<std::size_t>(y)]; }
     const std::uint32_t* ink() const { return m_ink.data(); }
     const std::uint32_t* holes() const { return m_holes.data(); }
@@ -60,11 +61,19 @@ public:
     std::size_t bytes() const;
 
 private:
+    // Where a row's runs are in m_runs.
+    struct RowRuns {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
+    // The runs of every row that is the first of its class, row after row.
     std::vector<Run> m_runs;
-    // Row y's runs are m_runs[m_rowStarts[y], m_rowStarts[y + 1]).
-    std::vector<std::uint32_t> m_rowStarts;
+    // One entry a row; a row of an earlier row's class has that row's entry,
+    // so the strip's frames, which differ in a few rows, hold the rest once.
+    std::vector<RowRuns> m_rows;
     // The image pixels of every Copy, Or and Blend run, and the mask pixels of every
     // Blend run, each run's stretch contiguous, in the order of the runs.
     std::vector<std::uint32_t> m_ink;
@@ -73,7 +82,7 @@ private:
     std::vector<std::int32_t> m_rowClasses;
 
     bool sameRows(std::int32_t a, std::int32_t b) const;
-    void classifyRows();
+    std::uint64_t hashOfRow(std::int32_t y) const;
 };
 
 } // namespace kelvaro

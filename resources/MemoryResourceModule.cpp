@@ -61,6 +61,26 @@ void MemoryResourceModule::freeResource(ResourceHandle loaded) const
     m_freed.push_back(loaded);
 }
 
+void MemoryResourceModule::setAside(ResourceHandle loaded) const
+{
+    // Only a loaded resource can be set aside; anything else is a bad free's kin.
+    const Entry* entry = entryFor(loaded, LoadedTag);
+    if (entry == nullptr || entry->loaded == 0) {
+        ++m_badFrees;
+        return;
+    }
+    ++entry->setAside;
+}
+
+int MemoryResourceModule::setAsideCount(std::string_view name) const
+{
+    int count = 0;
+    for (const auto& entry : m_entries)
+        if (entry.name == name)
+            count += entry.setAside;
+    return count;
+}
+
 std::string_view MemoryResourceModule::nameAt(const std::uint8_t* address) const
 {
     for (const auto& entry : m_entries)

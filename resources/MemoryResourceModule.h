@@ -24,11 +24,15 @@ public:
     ResourceHandle loadResource(ResourceHandle found) const override;
     std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const override;
     void freeResource(ResourceHandle loaded) const override;
+    // Counts the call; memory of the heap has nothing to give back.
+    void setAside(ResourceHandle loaded) const override;
     std::string_view nameAt(const std::uint8_t* address) const override;
 
     int loadCount() const { return m_loads; }
+    // How often a loaded resource of that name was set aside.
+    int setAsideCount(std::string_view name) const;
     int freeCount() const { return m_frees; }
-    // Frees of handles that were not loaded, or were freed already.
+    // Frees (and set-asides) of handles that were not loaded, or were freed already.
     int badFreeCount() const { return m_badFrees; }
     // Loaded handles in the order in which they were freed.
     const std::vector<ResourceHandle>& freedHandles() const { return m_freed; }
@@ -41,6 +45,7 @@ private:
         bool loadFails = false;
         // Loads minus frees of this resource; never below zero.
         mutable int loaded = 0;
+        mutable int setAside = 0;
     };
     const Entry* entryFor(ResourceHandle handle, ResourceHandle tag) const;
 

@@ -2,6 +2,7 @@
 #include "resources/ProgramResourceList.h"
 
 #include "resources/EmbeddedResource.h"
+#include "services/ReleaseFilePages.h"
 
 namespace kelvaro {
 
@@ -21,6 +22,9 @@ const detail::EmbeddedResource* entryAt(ResourceHandle found)
 
 class ProgramModule final : public ResourceModule {
 public:
+    // The one module is made before anything reads a resource's bytes.
+    ProgramModule() { detail::unpackEmbeddedResources(); }
+
     ResourceHandle findResource(std::string_view name, std::string_view type) const override
     {
         for (std::size_t i = 0; i < detail::embeddedResourceCount; ++i) {
@@ -47,6 +51,9 @@ public:
     }
 
     void freeResource(ResourceHandle) const override { }
+
+    // The embedded bytes are read-only data of the program's file.
+    void setAside(ResourceHandle loaded) const override { releaseFilePages(lockResource(loaded)); }
 
     std::string_view nameAt(const std::uint8_t* address) const override
     {

@@ -24,6 +24,11 @@ public:
     // Empty for a handle that is not a loaded resource of this module.
     virtual std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const = 0;
     virtual void freeResource(ResourceHandle loaded) const = 0;
+    // Says that a loaded resource will not be read for a while. It stays
+    // loaded, and its bytes read the same when next read; a module whose bytes
+    // are pages of the program's file gives those pages back meanwhile, so
+    // that they cost the process no memory. Others have nothing to give back.
+    virtual void setAside(ResourceHandle /*loaded*/) const { }
     // The name of the resource whose bytes begin at the address, or "" (used by
     // the simulated audio output to say which sound plays).
     virtual std::string_view nameAt(const std::uint8_t* address) const = 0;

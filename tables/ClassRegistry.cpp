@@ -2,9 +2,8 @@
 
 #include "services/Exceptions.h"
 
-#include <cstdlib>
-#include <cxxabi.h>
 #include <map>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -14,6 +13,40 @@ std::map<std::string, TClass, std::less<>>& registry()
 {
     static std::map<std::string, TClass, std::less<>> classes;
     return classes;
+}
+
+// The class's own identifier in its name as the Itanium C++ ABI mangles it,
+// which type_info::name() gives with every compiler the program is built with:
+// "10TDataTable" for a class at global scope, "N7kelvaro10TDataTableE" for one
+// inside namespaces or classes (an anonymous namespace is a component like any
+// other). Reading only this form, and not demangling, keeps the toolchain's
+// whole demangler out of the program: on the page it is a tenth of the module.
+// Any other form (an instance of a template, a local class: no class that is
+// stored is one) gives nothing.
+std::string_view lastIdentifier(std::string_view mangled)
+{
+    const bool nested = mangled.starts_with('N');
+    if (nested) {
+        mangled.remove_prefix(1);
+        if (mangled.starts_with("St"))
+            mangled.remove_prefix(2);
+    }
+    std::string_view last;
+    while (!mangled.empty() && mangled.front() >= '1' && mangled.front() <= '9') {
+        std::size_t length = 0;
+        while (!mangled.empty() && mangled.front() >= '0' && mangled.front() <= '9') {
+            length = length * 10 + static_cast<std::size_t>(mangled.front() - '0');
+            mangled.remove_prefix(1);
+            if (length > mangled.size())
+                return {};
+        }
+        last = mangled.substr(0, length);
+        mangled.remove_prefix(length);
+        if (!nested)
+            break;
+    }
+    const bool complete = nested ? mangled == "E" : mangled.empty();
+    return complete ? last : std::string_view {};
 }
 
 } // namespace
@@ -35,17 +68,8 @@ std::unique_ptr<TObject> TMetaClass::NewBlankInstance() const
 
 std::string unqualifiedTypeName(const std::type_info& type)
 {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
-    std::free(demangled);
-    // Template arguments may hold "::" of their own; only the qualifiers in
-    // front of the class's own name are dropped.
-    const std::size_t templateStart = name.find('<');
-    const std::size_t lastQualifier = name.rfind("::", templateStart);
-    if (lastQualifier != std::string::npos)
-        name.erase(0, lastQualifier + 2);
-    return name;
+    const std::string_view identifier = lastIdentifier(type.name());
+    return std::string(identifier.empty() ? std::string_view(type.name()) : identifier);
 }
 
 void RegisterClasses(std::initializer_list<TClass> classes)

@@ -50,7 +50,8 @@ private:
 
 using TClass = const TMetaClass*;
 
-// The unqualified, demangled name of a type: "TDataTable" for kelvaro::TDataTable.
+// The unqualified name of a class: "TDataTable" for kelvaro::TDataTable. A type
+// of another kind (a template's instance, a local class) keeps its mangled name.
 std::string unqualifiedTypeName(const std::type_info& type);
 
 template <class T> TClass ClassOf()

@@ -320,7 +320,7 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
     }
     std::int32_t slot = index;
     if (m_sorted) {
-        if (Find(item, slot) && m_unique)
+        if (searchSorted(item, slot) && m_unique)
             throw ETableDuplicate();
     }
     InsertAt(slot, item);
@@ -582,6 +582,50 @@ bool TBaseTable::Find(const void* item, std::int32_t& index)
         index = scanFrom(0, item);
         return index != NoHole;
     }
+    // The probes are those of the three-way search that Insert makes (see
+    // searchSorted), and so are the answers; only the way the bounds move
+    // differs. A search for an item that the caller looks up is as good as
+    // random at every probe, so a branch on the order would be mispredicted
+    // every other probe; the bounds move by masks instead, and the slots of
+    // both possible next probes are fetched while Compare runs, since each
+    // probe now waits for the one before.
+    const auto* const data = static_cast<const std::uint8_t*>(m_data);
+    const std::int64_t stride = m_stride;
+    const std::int32_t last = m_count - 1;
+    std::int32_t low = 0;
+    std::int32_t high = m_count;
+    // The three-way search reads no slot beyond the last: after a probe of
+    // the last slot that the item sorts above, it ends there.
+    while (low <= std::min(high, last)) {
+        const std::int32_t middle = low + (high - low) / 2;
+        __builtin_prefetch(data + (low + (middle - 1 - low) / 2) * stride);
+        __builtin_prefetch(data + (middle + 1 + (high - middle - 1) / 2) * stride);
+        const std::int32_t c = Compare(item, data + middle * stride);
+        if (c == 0) {
+            index = firstEqual(item, middle);
+            return true;
+        }
+        // All ones when the item sorts below the probe, else zero.
+        const std::int32_t below = -static_cast<std::int32_t>(c < 0);
+        high = (below & (middle - 1)) | (~below & high);
+        low = (below & low) | (~below & (middle + 1));
+    }
+    // Below a probe the range closes on it, above one it opens after it, so
+    // the first bound is where the item keeps the order in either case.
+    index = low;
+    return false;
+}
+
+std::int32_t TBaseTable::firstEqual(const void* item, std::int32_t index)
+{
+    if (!m_unique)
+        while (index > 0 && Compare(item, ItemPtr(index - 1)) == 0)
+            --index;
+    return index;
+}
+
+bool TBaseTable::searchSorted(const void* item, std::int32_t& index)
+{
     index = m_count;
     if (m_count == 0) {
         index = 0;
@@ -595,9 +639,7 @@ bool TBaseTable::Find(const void* item, std::int32_t& index)
         index = middle;
         const std::int32_t c = Compare(item, ItemPtr(middle));
         if (c == 0) {
-            if (!m_unique)
-                while (index > 0 && Compare(item, ItemPtr(index - 1)) == 0)
-                    --index;
+            index = firstEqual(item, middle);
             return true;
         }
         if (c < 0) {

@@ -350,6 +350,15 @@ private:
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+    // The sorted search that Insert makes: Find's answer, by the same probes,
+    // with a branch on the order at every probe. An insertion's item often
+    // follows the one before in the order (items added in order, or a few
+    // keys over and over), and then the branches are predicted well and each
+    // probe need not wait for the one before, as Find's do.
+    bool searchSorted(const void* item, std::int32_t& index);
+    // The first of the items equal to item at and below index, which compares
+    // equal: index itself in a unique table.
+    std::int32_t firstEqual(const void* item, std::int32_t index);
     // The first live slot from index from on whose bytes equal item, or -1.
     std::int32_t scanFrom(std::int32_t from, const void* item) const;
     void quickSort(std::int32_t l, std::int32_t r, void* pivot);

@@ -52,6 +52,24 @@ static long statusKib(pid_t pid, const char* name)
     return value;
 }
 
+// 1 when the sound server's client library is mapped into the process, 0 when
+// not, -1 when its maps cannot be read: a game loads it when its first sound
+// is due, so this tells the games that have played one from those that have not.
+static int soundLibraryLoaded(pid_t pid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
+    FILE* file = fopen(path, "r");
+    if (file == NULL)
+        return -1;
+    char line[4096];
+    int loaded = 0;
+    while (!loaded && fgets(line, sizeof line, file) != NULL)
+        loaded = strstr(line, "/libpulse.so") != NULL;
+    fclose(file);
+    return loaded;
+}
+
 static void fail(const char* message)
 {
     fprintf(stderr, "startup-first-paint: %s\n", message);
@@ -150,8 +168,9 @@ int main(int argc, char** argv)
     }
     const long rss = statusKib(pid, "VmRSS");
     const long anon = statusKib(pid, "RssAnon");
-    printf("first_paint_ms=%.1f map_ms=%.1f rss_kib=%ld anon_kib=%ld pid=%d\n", firstPaint, firstMap, rss,
-        anon, (int)pid);
+    const int sound = soundLibraryLoaded(pid);
+    printf("first_paint_ms=%.1f map_ms=%.1f rss_kib=%ld anon_kib=%ld sound_loaded=%d pid=%d\n", firstPaint,
+        firstMap, rss, anon, sound, (int)pid);
     fflush(stdout);
     xcb_disconnect(connection);
     if (!keep) {

@@ -194,7 +194,8 @@ def main():
                 figures = measure(session, probe, programs[name])
                 results[name].append(figures)
                 print(f"run {run + 1:2} {name:10} first paint {figures['first_paint_ms']:7.1f} ms  "
-                      f"RSS {figures['rss_kib'] / 1024:5.1f} MiB  anonymous {figures['anon_kib'] / 1024:5.1f} MiB",
+                      f"RSS {figures['rss_kib'] / 1024:5.1f} MiB  anonymous {figures['anon_kib'] / 1024:5.1f} MiB"
+                      f"{'  sound library loaded' if figures['sound_loaded'] == 1 else ''}",
                       flush=True)
 
         def median(name, key):
@@ -213,6 +214,18 @@ def main():
             if options.before:
                 e = median("before", key) / scale
                 print(f"{'  before':22} {e:7.1f} {unit:3}{'':10} {e / b:6.2f}x {'':10} {e / p:6.2f}x")
+
+        # A game loads the sound library when its first sound is due (the
+        # wailing dragon cries from the first tick), so the games' memory is
+        # given apart for those that had loaded it 3 s after the start.
+        p = median("bare-pulse", "rss_kib") / 1024
+        for name in [n for n in ("kelvaro", "before") if n in results]:
+            for loaded, label in ((0, "no sound yet"), (1, "sound library loaded")):
+                runs = [r["rss_kib"] / 1024 for r in results[name] if r["sound_loaded"] == loaded]
+                if runs:
+                    print(f"RSS after 3 s, {name}, {label}: {len(runs)} runs, "
+                          f"{min(runs):.1f} to {max(runs):.1f} MiB, median {statistics.median(runs):.1f} MiB "
+                          f"({statistics.median(runs) / p:.3f}x bare-pulse; worst {max(runs) / p:.3f}x)")
 
         if options.skip_idle:
             return

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
@@ -330,6 +331,50 @@ template <class Item> void HoleReuse_Std(benchmark::State& state)
 
 // ---- Find in a sorted table ----
 
+// The keys of the sorted searches: a pseudo-random sequence far longer than
+// one iteration's lookups, the same for both sides, each iteration taking the
+// next LookupsPerIteration of them. Were the same keys searched in every
+// iteration, the branch predictor would learn the few paths of a small
+// table's search, and the side with more predictable branches would gain
+// more (a sorted vector of 1e3 items took 25 to 75 us from one run to the
+// next). Half the keys are items of the table, picked at random, and half are
+// drawn from the whole key range, which the table almost never holds, so
+// that both a match and a miss count.
+template <class Item> class LookupKeys {
+public:
+    explicit LookupKeys(const std::vector<Item>& items)
+    {
+        std::mt19937 generator(Seed + 1);
+        std::uniform_int_distribution<std::size_t> pick(0, items.size() - 1);
+        std::uniform_int_distribution<std::int32_t> draw(0, 0x7FFFFFFF);
+        m_keys.resize(SequenceLength);
+        for (std::size_t i = 0; i < m_keys.size(); ++i) {
+            if (i % 2 == 0) {
+                m_keys[i] = items[pick(generator)];
+            } else {
+                std::memset(&m_keys[i], 0, sizeof(Item));
+                m_keys[i].key = draw(generator);
+            }
+        }
+        std::shuffle(m_keys.begin(), m_keys.end(), generator);
+    }
+    // The next lookups of the sequence, starting again at its beginning after
+    // its end.
+    std::span<const Item> next()
+    {
+        const std::span<const Item> keys(m_keys.data() + m_next, PerIteration);
+        m_next = (m_next + PerIteration) % SequenceLength;
+        return keys;
+    }
+
+private:
+    static constexpr auto PerIteration = static_cast<std::size_t>(LookupsPerIteration);
+    static constexpr std::size_t SequenceLength = std::size_t { 1 } << 18;
+    static_assert(SequenceLength % PerIteration == 0);
+    std::vector<Item> m_keys;
+    std::size_t m_next = 0;
+};
+
 template <class Item> void SortedFind_Table(benchmark::State& state)
 {
     const auto items = randomItems<Item>(state.range(0));
@@ -337,9 +382,9 @@ template <class Item> void SortedFind_Table(benchmark::State& state)
     for (const Item& item : items)
         table.Add(&item);
     table.SetSorted(true);
-    const auto keys = randomItems<Item>(LookupsPerIteration);
+    LookupKeys<Item> keys(items);
     for (auto _ : state) {
-        for (const Item& key : keys) {
+        for (const Item& key : keys.next()) {
             std::int32_t index = 0;
             benchmark::DoNotOptimize(table.Find(&key, index));
             benchmark::DoNotOptimize(index);
@@ -350,11 +395,12 @@ template <class Item> void SortedFind_Table(benchmark::State& state)
 
 template <class Item> void SortedFind_Std(benchmark::State& state)
 {
-    auto vector = randomItems<Item>(state.range(0));
+    const auto items = randomItems<Item>(state.range(0));
+    std::vector<Item> vector(items);
     std::sort(vector.begin(), vector.end());
-    const auto keys = randomItems<Item>(LookupsPerIteration);
+    LookupKeys<Item> keys(items);
     for (auto _ : state) {
-        for (const Item& key : keys)
+        for (const Item& key : keys.next())
             benchmark::DoNotOptimize(std::lower_bound(vector.begin(), vector.end(), key));
     }
     setItems(state, LookupsPerIteration);

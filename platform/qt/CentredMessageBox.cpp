@@ -5,6 +5,8 @@
 #include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/MessageCopy.h"
 
+#include "services/dialogs/VisibleText.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,7 +15,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
 namespace kelvaro {
 
@@ -37,57 +40,18 @@ QSize largestScreen()
     return largest.isEmpty() ? QSize(16384, 16384) : largest;
 }
 
-// The line's first and last characters around an ellipsis, keep of each, no
-// surrogate pair cut.
-QString keptEnds(QStringView line, qsizetype keep)
-{
-    qsizetype head = keep;
-    if (line[head - 1].isHighSurrogate())
-        ++head;
-    qsizetype tail = keep;
-    if (line[line.size() - tail].isLowSurrogate())
-        ++tail;
-    QString kept = line.first(head).toString();
-    kept += ellipsis;
-    kept += line.last(tail);
-    return kept;
-}
-
-// The part of the text a screen of the given size could ever show. No
-// character is narrower than a pixel nor a line lower than one, so a line
-// keeps at most as many characters at each end as the screen has pixels
-// across, and the text at most as many first lines as it has pixels down,
-// then an ellipsis line and its last line. Whatever the box shows of the
-// whole text it shows of this one too, and laying this out costs what the
-// screen holds, not what the text holds (a word of 16 MiB in the
-// end-of-game message, say).
+// The part of the text a screen of the given size could ever show
+// (VisibleText.h): whatever the box shows of the whole text it shows of this
+// one too, and laying this out costs what the screen holds, not what the text
+// holds.
 QString visiblePart(const QString& text, QSize screen)
 {
-    const qsizetype keep = std::max(screen.width(), 1);
-    const qsizetype most = std::max(screen.height(), 3);
-    const QStringView whole(text);
-    std::vector<QStringView> lines;
-    qsizetype start = 0;
-    bool more = true;
-    while (more && static_cast<qsizetype>(lines.size()) < most) {
-        const qsizetype end = whole.indexOf(QLatin1Char('\n'), start);
-        more = end >= 0;
-        lines.push_back(whole.sliced(start, (more ? end : whole.size()) - start));
-        start = more ? end + 1 : whole.size();
-    }
-    if (more) {
-        const qsizetype lastStart = whole.lastIndexOf(QLatin1Char('\n')) + 1;
-        if (lastStart > start)
-            lines.push_back(QStringView(ellipsis));
-        lines.push_back(whole.sliced(lastStart));
-    }
-    bool cut = false;
-    QStringList shown;
-    for (const QStringView line : lines) {
-        cut = cut || line.size() > 2 * keep + 1;
-        shown << (line.size() > 2 * keep + 1 ? keptEnds(line, keep) : line.toString());
-    }
-    return cut || more ? shown.join(QLatin1Char('\n')) : text;
+    const std::u16string part
+        = visibleText(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size())),
+            static_cast<std::size_t>(std::max(screen.width(), 1)),
+            static_cast<std::size_t>(std::max(screen.height(), 3)));
+    return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
 }
 
 // The text with every line no wider than maxWidth pixels (a longer one keeps

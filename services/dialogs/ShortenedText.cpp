@@ -1,5 +1,7 @@
 #include "services/dialogs/ShortenedText.h"
 
+#include "services/dialogs/VisibleText.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -41,8 +43,14 @@ std::u16string elidedMiddle(std::u16string_view line, const LineWidth& width, in
 
 } // namespace
 
-std::u16string shortenedText(std::u16string_view text, const LineWidth& width, int maxWidth, int maxLines)
+std::u16string shortenedText(std::u16string_view whole, const LineWidth& width, int maxWidth, int maxLines)
 {
+    const std::size_t most = static_cast<std::size_t>(std::max(maxLines, 3));
+    // A line of maxWidth pixels holds at most maxWidth characters, so the
+    // search below, which copies and measures the lines, works on no more
+    // than the box can show, however long the text.
+    const std::u16string visible = visibleText(whole, static_cast<std::size_t>(std::max(maxWidth, 1)), most);
+    const std::u16string_view text(visible);
     std::vector<std::u16string_view> lines;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find(u'\n', start);
@@ -55,7 +63,6 @@ std::u16string shortenedText(std::u16string_view text, const LineWidth& width, i
             break;
         start = end + 1;
     }
-    const std::size_t most = static_cast<std::size_t>(std::max(maxLines, 3));
     std::vector<std::u16string> shown;
     const auto take = [&](std::u16string_view line) {
         shown.push_back(line.size() > 2 && width(line) > maxWidth ? elidedMiddle(line, width, maxWidth)

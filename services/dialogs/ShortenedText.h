@@ -18,6 +18,9 @@ using LineWidth = std::function<int(std::u16string_view)>;
 
 // Lines are split at CR LF or LF and joined again with CR LF. maxLines is
 // taken as at least 3, and a line as at least its first and last character.
+// Only the part of the text that a box maxWidth pixels wide and maxLines
+// high could show (VisibleText.h) is ever copied or measured, so a line of
+// millions of characters costs no more than one as wide as the screen.
 std::u16string shortenedText(std::u16string_view text, const LineWidth& width, int maxWidth, int maxLines);
 
 } // namespace kelvaro

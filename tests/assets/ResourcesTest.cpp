@@ -13,6 +13,11 @@
 
 #include "resources/Resources.h"
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace kelvaro {
 namespace {
 
@@ -112,6 +117,49 @@ TEST(ProgramModule, HandlesOfTheWrongKindAreRefused)
     EXPECT_EQ(module.loadResource(0), 0u);
     EXPECT_EQ(module.loadResource(embeddedResourceCount() + 1), 0u);
     EXPECT_EQ(module.nameAt(nullptr), "");
+}
+
+#if defined(__linux__)
+// Whether the page holding the address is mapped into this process, from the
+// "present" bit of its entry in /proc/self/pagemap.
+bool pagePresent(const std::uint8_t* address)
+{
+    const int file = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(file, 0);
+    std::uint64_t entry = 0;
+    const auto page
+        = reinterpret_cast<std::uintptr_t>(address) / static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    EXPECT_EQ(::pread(file, &entry, sizeof entry, static_cast<off_t>(page * sizeof entry)),
+        static_cast<ssize_t>(sizeof entry));
+    ::close(file);
+    return (entry >> 63) != 0;
+}
+#endif
+
+TEST(ProgramModule, ASetAsideResourceLeavesTheProcessAndReadsTheSameAfter)
+{
+    const auto& module = programModule();
+    const ResourceHandle loaded = module.loadResource(module.findResource("imgWizard2", "BITMAP"));
+    const auto bytes = module.lockResource(loaded);
+    ASSERT_GT(bytes.size(), 256U * 1024);
+    const std::vector<std::uint8_t> before(bytes.begin(), bytes.end());
+    [[maybe_unused]] const std::size_t middle = bytes.size() / 2;
+#if defined(__linux__)
+    ASSERT_TRUE(pagePresent(bytes.data() + middle));
+#endif
+    module.setAside(loaded);
+#if defined(__linux__)
+    // Every page of the picture has gone, the first and last included.
+    EXPECT_FALSE(pagePresent(bytes.data()));
+    EXPECT_FALSE(pagePresent(bytes.data() + middle));
+    EXPECT_FALSE(pagePresent(bytes.data() + bytes.size() - 1));
+#endif
+    EXPECT_EQ(module.lockResource(loaded).data(), bytes.data());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), before.begin(), before.end()));
+#if defined(__linux__)
+    EXPECT_TRUE(pagePresent(bytes.data() + middle));
+#endif
+    module.freeResource(loaded);
 }
 
 TEST(WordList, HoldsTheBuiltInEntriesInOrder)

@@ -386,6 +386,34 @@ TEST(SpriteRuns, RowsThatDrawTheSamePixelsShareTheirFirstRowAsClass)
         EXPECT_EQ(runs.rowClass(y), classes[y]) << "row " << y;
 }
 
+TEST(SpriteRuns, RowsOfOneClassHoldTheirRunsAndPixelsOnce)
+{
+    // Four frames of three rows, alike but for one pixel in the middle row of
+    // frame 2. Every row: 20 columns under a black mask, 20 coloured ones under
+    // a white mask, so two runs of 20 image pixels each.
+    Bitmap32 image(40, 12, K);
+    Bitmap32 mask(40, 12, W);
+    for (std::int32_t y = 0; y < 12; ++y)
+        for (std::int32_t x = 0; x < 40; ++x) {
+            image.setPixel(x, y, 0xFF000000U | static_cast<std::uint32_t>((y % 3 + 1) << 8 | x));
+            mask.setPixel(x, y, x < 20 ? K : W);
+        }
+    image.setPixel(5, 7, 0xFF405060U);
+    const SpriteRuns strip(image, mask);
+    for (std::int32_t y = 0; y < 12; ++y) {
+        const std::int32_t held = y == 7 ? 7 : y % 3;
+        ASSERT_EQ(strip.rowClass(y), held) << "row " << y;
+        ASSERT_EQ(strip.row(y).size(), 2U) << "row " << y;
+        EXPECT_EQ(strip.row(y).data(), strip.row(held).data()) << "row " << y;
+        for (std::int32_t x = 0; x < 20; ++x)
+            EXPECT_EQ(strip.ink()[strip.row(y)[0].inkAt + x], image.pixel(x, y)) << x << ", " << y;
+    }
+    // Four rows' runs and pixels; every row has its place of runs and its class.
+    EXPECT_EQ(strip.bytes(),
+        4 * 2 * sizeof(SpriteRuns::Run) + 4 * 40 * sizeof(std::uint32_t)
+            + 12 * (2 * sizeof(std::uint32_t) + sizeof(std::int32_t)));
+}
+
 TEST(SpriteRuns, ShortKeptAndWhiteStretchesAreORedAndShortPlainOnesBlended)
 {
     // 10 kept, 10 white, 40 coloured under a white mask, then 3 under a black mask.

@@ -35,6 +35,23 @@ TEST(ScenePictures, EveryPictureIsLoadedAtOnceButDecodedOnlyAtItsFirstDraw)
     EXPECT_EQ(module.badFreeCount(), 0);
 }
 
+TEST(ScenePictures, EveryPictureIsSetAsideOnceCheckedAndAgainAfterEachDecoding)
+{
+    MemoryResourceModule module;
+    addFixtureResources(module, "front\n");
+    const ScenePictures pictures(module);
+    for (std::size_t i = 0; i < pictureCount; ++i)
+        EXPECT_EQ(module.setAsideCount(pictureName(static_cast<Picture>(i))), 1) << i;
+    // Decoding a pair reads its files, whose pages bring their neighbours'.
+    const SpriteRuns& cage = pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]);
+    for (std::size_t i = 0; i < pictureCount; ++i)
+        EXPECT_EQ(module.setAsideCount(pictureName(static_cast<Picture>(i))), 2) << i;
+    // A pair decoded already is not read again, so nothing is set aside again.
+    EXPECT_EQ(&pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]), &cage);
+    EXPECT_EQ(module.setAsideCount("imgCage"), 2);
+    EXPECT_EQ(module.badFreeCount(), 0);
+}
+
 TEST(ScenePictures, AMissingPictureRaisesAndReleasesThoseLoadedBeforeIt)
 {
     MemoryResourceModule module;

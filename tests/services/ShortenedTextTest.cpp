@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "services/dialogs/ShortenedText.h"
 
@@ -58,6 +61,36 @@ TEST(ShortenedText, AHugeWordFitsItsWidth)
     EXPECT_GE(tenEach(lastLine), 390);
     EXPECT_EQ(lastLine.back(), u'A');
     EXPECT_EQ(shown.substr(0, lastBreak), u"    Congratulations!\r\nYou found the Magic Word:\r\n");
+}
+
+// A line of 16 Mi characters, the end-of-game message of the largest word
+// list: what shows is the line's ends as for a short over-long line, and the
+// fitting measures no more than a few widths of the box, not the line.
+TEST(ShortenedText, AHugeLineIsFittedMeasuringOnlyWhatTheBoxCanShow)
+{
+    std::u16string word;
+    word.reserve(std::size_t { 16 } << 20);
+    while (word.size() < (std::size_t { 16 } << 20))
+        word += u"abcdefghijklm";
+    word.resize(std::size_t { 16 } << 20);
+    const std::u16string text = u"    Game Over!\r\nThe Magic Word was:\r\n\r\n     " + word;
+    std::size_t measured = 0;
+    std::size_t longest = 0;
+    const LineWidth counting = [&](std::u16string_view line) {
+        measured += line.size();
+        longest = std::max(longest, line.size());
+        return tenEach(line);
+    };
+    const int maxWidth = 400;
+    const std::u16string shown = shortenedText(text, counting, maxWidth, 20);
+    // 39 characters fit in 400 pixels: 19 of each end and the ellipsis.
+    const std::u16string_view tail = std::u16string_view(word).substr(word.size() - 19);
+    EXPECT_EQ(shown,
+        u"    Game Over!\r\nThe Magic Word was:\r\n\r\n     abcdefghijklma\u2026" + std::u16string(tail));
+    // Each measurement is of a line of at most twice the box's width in
+    // characters and an ellipsis; a halving search takes a few dozen.
+    EXPECT_LE(longest, std::size_t { 2 * maxWidth + 3 });
+    EXPECT_LE(measured, std::size_t { 40 * (2 * maxWidth + 3) });
 }
 
 } // namespace

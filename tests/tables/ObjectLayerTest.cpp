@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
+// A class at global scope, whose mangled name is not a nested one.
+class TGlobalScopeObject : public kelvaro::TObject { };
+
 namespace kelvaro {
 namespace {
 
@@ -37,6 +42,23 @@ TEST(ObjectLayer, ClassNameIsTheUnqualifiedDynamicClass)
     EXPECT_EQ(TMultiObjectTable().ClassName(), "TMultiObjectTable");
     EXPECT_EQ(ClassOf<TObjectTable>()->Name(), "TObjectTable");
     EXPECT_EQ(TPlainObject().ClassName(), "TPlainObject");
+}
+
+class TOuterObject : public TObject {
+public:
+    class TInner2Object : public TObject { };
+};
+template <class T> class TBoxObject : public TObject {
+};
+
+TEST(ObjectLayer, ClassNameIsTheClassesOwnIdentifierWhereverItIsDeclared)
+{
+    EXPECT_EQ(TGlobalScopeObject().ClassName(), "TGlobalScopeObject");
+    EXPECT_EQ(TOuterObject().ClassName(), "TOuterObject");
+    EXPECT_EQ(TOuterObject::TInner2Object().ClassName(), "TInner2Object");
+    EXPECT_EQ(ClassOf<TOuterObject::TInner2Object>()->Name(), "TInner2Object");
+    // No stored class is a template's instance: such a class keeps its mangled name.
+    EXPECT_EQ(TBoxObject<int>().ClassName(), typeid(TBoxObject<int>).name());
 }
 
 TEST(ObjectLayer, InitTableModuleRegistersTheThreeTableClassesAndClearsTableBusy)

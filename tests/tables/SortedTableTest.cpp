@@ -148,34 +148,55 @@ bool referenceFind(const std::vector<std::int32_t>& v, std::int32_t key, bool un
     return false;
 }
 
-TEST(SortedTable, FindProbesTheSlotsOfTheThreeWaySearch)
+// Find and the search of a sorted Insert are written apart (one moves its
+// bounds by branches, the other by masks); both must make the probes of the
+// three-way search and give its answer, also on a table whose order Move has
+// broken, where the answer depends on the probes made.
+TEST(SortedTable, FindAndInsertProbeTheSlotsOfTheThreeWaySearch)
 {
     std::mt19937 generator(1234);
     for (const bool unique : { false, true }) {
-        for (std::int32_t size = 0; size <= 70; ++size) {
-            std::vector<std::int32_t> values;
-            for (std::int32_t i = 0; i < size; ++i)
-                values.push_back(static_cast<std::int32_t>(generator() % 40) * 2);
-            std::sort(values.begin(), values.end());
-            if (unique)
-                values.erase(std::unique(values.begin(), values.end()), values.end());
-            ProbedTable table;
-            for (const std::int32_t v : values)
-                table.push_back(v);
-            table.SetSorted(true);
-            table.SetUnique(unique);
-            // Every stored value, every value between two, and beyond both ends.
-            for (std::int32_t key = -3; key <= 82; ++key) {
-                std::int32_t expectedIndex = 0;
-                std::vector<std::int32_t> expectedProbes;
-                const bool expectedFound = referenceFind(values, key, unique, expectedIndex, expectedProbes);
-                table.probes.clear();
-                std::int32_t index = -7;
-                const bool found = table.Find(&key, index);
-                ASSERT_EQ(found, expectedFound) << "size " << size << " key " << key << " unique " << unique;
-                ASSERT_EQ(index, expectedIndex) << "size " << size << " key " << key << " unique " << unique;
-                ASSERT_EQ(table.probes, expectedProbes)
-                    << "size " << size << " key " << key << " unique " << unique;
+        for (const bool broken : { false, true }) {
+            for (std::int32_t size = 0; size <= 70; ++size) {
+                std::vector<std::int32_t> sorted;
+                for (std::int32_t i = 0; i < size; ++i)
+                    sorted.push_back(static_cast<std::int32_t>(generator() % 40) * 2);
+                std::sort(sorted.begin(), sorted.end());
+                if (unique)
+                    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+                ProbedTable table;
+                for (const std::int32_t v : sorted)
+                    table.push_back(v);
+                table.SetSorted(true);
+                table.SetUnique(unique);
+                if (broken && table.Count() > 1)
+                    table.Move(0, table.Count() - 1);
+                const std::vector<std::int32_t> values(table.begin(), table.end());
+                // Every stored value, every value between two, and beyond both ends.
+                for (std::int32_t key = -3; key <= 82; ++key) {
+                    const auto where = ::testing::Message() << "size " << values.size() << " key " << key
+                                                            << " unique " << unique << " broken " << broken;
+                    std::int32_t expectedIndex = 0;
+                    std::vector<std::int32_t> expectedProbes;
+                    const bool expectedFound
+                        = referenceFind(values, key, unique, expectedIndex, expectedProbes);
+                    table.probes.clear();
+                    std::int32_t index = -7;
+                    const bool found = table.Find(&key, index);
+                    ASSERT_EQ(found, expectedFound) << where;
+                    ASSERT_EQ(index, expectedIndex) << where;
+                    ASSERT_EQ(table.probes, expectedProbes) << where;
+
+                    table.probes.clear();
+                    if (unique && expectedFound) {
+                        ASSERT_THROW(table.Insert(0, &key), ETableDuplicate) << where;
+                    } else {
+                        ASSERT_EQ(table.Insert(0, &key), expectedIndex) << where;
+                        table.Delete(expectedIndex);
+                    }
+                    ASSERT_EQ(table.probes, expectedProbes) << where;
+                    ASSERT_EQ(std::vector<std::int32_t>(table.begin(), table.end()), values) << where;
+                }
             }
         }
     }

@@ -6,7 +6,8 @@
 // "no-cache". The module's data segments, which the optimiser splits at every
 // run of zeros, are joined back into one: the same bytes in memory, and a
 // module that compresses far better. The loader and the page's script are
-// minified with terser (Debian's node-terser, found through NODE_PATH).
+// minified with terser (Debian's node-terser, found through NODE_PATH), and the
+// style loses its comments and spare spaces.
 //
 // usage: node stage-site.mjs SITE_DIR MODULE_DIR PAGE_DIR HELP_FILE ICON_DIR LICENSE
 //        EMSCRIPTEN_COPYRIGHT MUSL_COPYRIGHT APACHE_LICENSE
@@ -126,6 +127,28 @@ async function minified(code, name) {
 }
 const minifiedFile = async (file) => Buffer.from(await minified(fs.readFileSync(file, "utf8"), path.basename(file)));
 
+// The style without its comments and the spaces that mean nothing: around
+// braces and semicolons, after commas, and runs of them. Quoted strings (the
+// icons' data URLs, the font names) are kept as they are.
+function minifiedStyle(css) {
+  const squeezed = (text) => text.replace(/\s+/g, " ").replace(/ ?([{};]) ?/g, "$1").replace(/, /g, ",");
+  const token = /\/\*[\s\S]*?\*\/|"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'/g;
+  let out = "";
+  let plain = "";
+  let at = 0;
+  for (const match of css.matchAll(token)) {
+    plain += css.slice(at, match.index);
+    at = match.index + match[0].length;
+    if (match[0].startsWith("/*")) {
+      plain += " ";
+    } else {
+      out += squeezed(plain) + match[0];
+      plain = "";
+    }
+  }
+  return (out + squeezed(plain + css.slice(at))).trim() + "\n";
+}
+
 // The licence notices: the game's own, and those of what the toolchain
 // compiles into the module and writes as its loader.
 function paragraph(copyright, heading) {
@@ -169,7 +192,7 @@ put("kelvaro.wasm", joinDataSegments(fs.readFileSync(path.join(moduleDir, "kelva
 put("kelvaro.js", await minifiedFile(path.join(moduleDir, "kelvaro.js")));
 put("kelvaro-a11y.js", await minifiedFile(path.join(pageDir, "kelvaro-a11y.js")));
 put("kelvaro-page.js", await minifiedFile(path.join(pageDir, "kelvaro-page.js")));
-put("kelvaro.css", fs.readFileSync(path.join(pageDir, "kelvaro.css")));
+put("kelvaro.css", Buffer.from(minifiedStyle(fs.readFileSync(path.join(pageDir, "kelvaro.css"), "utf8"))));
 put("LICENSES.txt", Buffer.from(licenceNotices()));
 for (const size of [32, 192, 512])
   put(`kelvaro-${size}.png`, fs.readFileSync(path.join(iconDir, `${size}x${size}`, "apps", "kelvaro.png")));

@@ -2,6 +2,7 @@
 
 #include "platform/win32/system/ResourceNames.h"
 #include "platform/win32/system/WideText.h"
+#include "services/ReleaseFilePages.h"
 
 #include <windows.h>
 
@@ -63,6 +64,12 @@ void ProgramModule::freeResource(ResourceHandle loaded) const
     const std::lock_guard lock(m_mutex);
     if (m_loaded.count(loaded) != 0)
         ::FreeResource(reinterpret_cast<HGLOBAL>(loaded));
+}
+
+// The resources are read-only pages of the program's image.
+void ProgramModule::setAside(ResourceHandle loaded) const
+{
+    releaseFilePages(lockResource(loaded));
 }
 
 std::string_view ProgramModule::nameAt(const std::uint8_t* address) const

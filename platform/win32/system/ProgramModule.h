@@ -19,6 +19,7 @@ public:
     ResourceHandle loadResource(ResourceHandle found) const override;
     std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const override;
     void freeResource(ResourceHandle loaded) const override;
+    void setAside(ResourceHandle loaded) const override;
     std::string_view nameAt(const std::uint8_t* address) const override;
 
 private:

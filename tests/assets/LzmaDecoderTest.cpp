@@ -1,0 +1,196 @@
+// The LZMA decoder and the page's packed resources, against streams that xz
+// wrote (tests/assets/lzma): every stream decodes to exactly its bytes, and a
+// stream that is cut, corrupt or of another length is refused with an error.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "resources/LzmaDecoder.h"
+#include "resources/PackedResources.h"
+#include "services/Exceptions.h"
+
+namespace kelvaro {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes fixture(const std::string& name)
+{
+    std::ifstream in(std::filesystem::path(KELVARO_LZMA_FIXTURES) / name, std::ios::binary);
+    EXPECT_TRUE(in) << name;
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the text-*.lzma streams hold.
+Bytes text()
+{
+    const std::string paragraph
+        = "The dragon sleeps in the cage while the wizard counts the letters of a word. "
+          "Every wrong letter brings the chain one link closer; every right one opens the "
+          "lock a little. The dragon sleeps, the wizard counts, the rat waits: letters, "
+          "letters, letters.\n";
+    const std::string all = paragraph + paragraph + paragraph;
+    return Bytes(all.begin(), all.end());
+}
+
+// What far-repeats.lzma holds: 4096 bytes that do not compress, twice, and a
+// third time with one byte changed, so that its matches reach 4096 bytes back
+// (the distances coded with direct bits) and repeat an earlier distance.
+Bytes farRepeats()
+{
+    std::uint32_t x = 1;
+    Bytes block;
+    for (int i = 0; i < 4096; ++i) {
+        x = x * 1103515245u + 12345u;
+        block.push_back(static_cast<std::uint8_t>(x >> 24));
+    }
+    Bytes all = block;
+    all.insert(all.end(), block.begin(), block.end());
+    all.insert(all.end(), block.begin(), block.end());
+    all[2 * 4096 + 2000] = 'X';
+    return all;
+}
+
+Bytes decoded(const Bytes& stream, std::size_t size)
+{
+    Bytes out(size, 0xEE);
+    LzmaDecoder::decode(stream, out);
+    return out;
+}
+
+// The stream with its decoded size written in the header, as an encoder that
+// knows the size may write it instead of ending in a marker.
+Bytes withStatedSize(Bytes stream, std::uint64_t size)
+{
+    for (int i = 0; i < 8; ++i)
+        stream[5 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(size >> (8 * i));
+    return stream;
+}
+
+struct StreamCase {
+    const char* file;
+    Bytes (*expected)();
+};
+
+class LzmaStream : public testing::TestWithParam<StreamCase> { };
+
+TEST_P(LzmaStream, DecodesToExactlyTheBytesThatWerePacked)
+{
+    const Bytes expected = GetParam().expected();
+    EXPECT_EQ(decoded(fixture(GetParam().file), expected.size()), expected);
+}
+
+TEST_P(LzmaStream, DecodesAlikeWhenTheHeaderStatesTheSize)
+{
+    const Bytes expected = GetParam().expected();
+    EXPECT_EQ(decoded(withStatedSize(fixture(GetParam().file), expected.size()), expected.size()), expected);
+}
+
+TEST_P(LzmaStream, ACutStreamIsRefusedWhereverItIsCut)
+{
+    const Bytes stream = fixture(GetParam().file);
+    const std::size_t size = GetParam().expected().size();
+    for (std::size_t keep = 0; keep < stream.size(); keep += 1 + keep / 8) {
+        const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(keep));
+        EXPECT_THROW(decoded(cut, size), EReadError) << "cut to " << keep << " bytes";
+    }
+}
+
+TEST_P(LzmaStream, AnotherLengthThanTheStreamsIsRefused)
+{
+    const Bytes stream = fixture(GetParam().file);
+    const std::size_t size = GetParam().expected().size();
+    EXPECT_THROW(decoded(stream, size - 1), EReadError);
+    EXPECT_THROW(decoded(stream, size + 1), EReadError);
+    EXPECT_THROW(decoded(withStatedSize(stream, size), size + 1), EReadError);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
+    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
+        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
+
+TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
+{
+    const Bytes good = fixture("text-default.lzma");
+    const std::size_t size = text().size();
+    struct Bad {
+        std::size_t at;
+        std::uint8_t value;
+        const char* what;
+    };
+    const Bad cases[] = {
+        { 0, 225, "a parameters byte past the last combination" },
+        { 0, 13, "four literal context bits and one position bit" },
+        { 13, 1, "a range coder that does not start with zero" },
+    };
+    for (const Bad& bad : cases) {
+        Bytes stream = good;
+        stream[bad.at] = bad.value;
+        EXPECT_THROW(decoded(stream, size), EReadError) << bad.what;
+    }
+}
+
+// A corrupt stream may decode to other bytes, but never reads or writes
+// outside what it was given, and either ends in an error or fills the buffer.
+TEST(LzmaDecoder, AFlippedByteEndsInAnErrorOrOtherBytes)
+{
+    const Bytes good = fixture("far-repeats.lzma");
+    const std::size_t size = farRepeats().size();
+    int refused = 0;
+    for (std::size_t at = 13; at < good.size(); at += 7) {
+        Bytes stream = good;
+        stream[at] ^= 0x5A;
+        try {
+            decoded(stream, size);
+        } catch (const EReadError&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST(PackedResources, UndoesTheDeltaCodingOfEachRangeOnly)
+{
+    // text-lc1-pb0.lzma taken as an image whose bytes 10 to 29 and 100 to 100 were delta-coded.
+    Bytes expected = text();
+    Bytes image(expected.size());
+    const PackedResources::DeltaRange ranges[] = { { 10, 20 }, { 100, 1 } };
+    PackedResources::unpack(fixture("text-lc1-pb0.lzma"), image, ranges);
+    for (std::size_t i = 11; i < 30; ++i)
+        expected[i] = static_cast<std::uint8_t>(expected[i] + expected[i - 1]);
+    EXPECT_EQ(image, expected);
+}
+
+TEST(PackedResources, DeltaCodingRoundTripsEveryByteValue)
+{
+    Bytes original;
+    for (int i = 0; i < 600; ++i)
+        original.push_back(static_cast<std::uint8_t>((i * 37 + i * i) & 0xFF));
+    // The encoding, as tools/web/pack-resources.mjs does it: from the end.
+    Bytes coded = original;
+    for (std::size_t i = coded.size() - 1; i > 0; --i)
+        coded[i] = static_cast<std::uint8_t>(coded[i] - coded[i - 1]);
+    ASSERT_NE(coded, original);
+    PackedResources::undoDelta(coded);
+    EXPECT_EQ(coded, original);
+}
+
+TEST(PackedResources, ARangeOutsideTheImageIsRefused)
+{
+    const std::size_t size = text().size();
+    const PackedResources::DeltaRange outside[][1]
+        = { { { size, 1 } }, { { size - 4, 5 } }, { { 1, SIZE_MAX } } };
+    for (const auto& range : outside) {
+        Bytes image(size);
+        EXPECT_THROW(PackedResources::unpack(fixture("text-lc1-pb0.lzma"), image, range), EReadError)
+            << range[0].offset << " + " << range[0].size;
+    }
+}
+
+} // namespace
+} // namespace kelvaro
