@@ -22,9 +22,6 @@ const detail::EmbeddedResource* entryAt(ResourceHandle found)
 
 class ProgramModule final : public ResourceModule {
 public:
-    // The one module is made before anything reads a resource's bytes.
-    ProgramModule() { detail::unpackEmbeddedResources(); }
-
     ResourceHandle findResource(std::string_view name, std::string_view type) const override
     {
         for (std::size_t i = 0; i < detail::embeddedResourceCount; ++i) {
@@ -47,6 +44,7 @@ public:
         const auto* entry = entryAt(loaded - LoadedTag);
         if (entry == nullptr)
             return {};
+        detail::unpackEmbeddedResource(loaded - LoadedTag - 1);
         return { entry->begin, static_cast<std::size_t>(entry->end - entry->begin) };
     }
 

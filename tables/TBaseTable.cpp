@@ -320,8 +320,10 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
     }
     std::int32_t slot = index;
     if (m_sorted) {
-        if (searchSorted(item, slot) && m_unique)
+        const SortedPlace place = searchSorted(item);
+        if (place.found && m_unique)
             throw ETableDuplicate();
+        slot = place.index;
     }
     InsertAt(slot, item);
     return slot;
@@ -624,40 +626,30 @@ std::int32_t TBaseTable::firstEqual(const void* item, std::int32_t index)
     return index;
 }
 
-bool TBaseTable::searchSorted(const void* item, std::int32_t& index)
+TBaseTable::SortedPlace TBaseTable::searchSorted(const void* item)
 {
-    index = m_count;
-    if (m_count == 0) {
-        index = 0;
-        return false;
-    }
+    if (m_count == 0)
+        return { false, 0 };
     std::int32_t low = 0;
     std::int32_t high = m_count;
-    std::int32_t middle = 0;
     while (low <= high) {
-        middle = low + (high - low) / 2;
-        index = middle;
+        const std::int32_t middle = low + (high - low) / 2;
         const std::int32_t c = Compare(item, ItemPtr(middle));
-        if (c == 0) {
-            index = firstEqual(item, middle);
-            return true;
-        }
+        if (c == 0)
+            return { true, firstEqual(item, middle) };
         if (c < 0) {
-            if (middle == 0) {
-                index = 0;
-                return false;
-            }
+            if (middle == 0)
+                return { false, 0 };
             high = middle - 1;
+            if (low > high)
+                return { false, middle };
         } else {
             low = middle + 1;
-            if (low > high || middle == m_count - 1) {
-                index = middle + 1;
-                return false;
-            }
+            if (low > high || middle == m_count - 1)
+                return { false, middle + 1 };
         }
     }
-    index = middle;
-    return false;
+    return { false, low };
 }
 
 bool TBaseTable::FindNext(const void* item, std::int32_t& index)

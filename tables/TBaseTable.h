@@ -355,7 +355,14 @@ private:
     // follows the one before in the order (items added in order, or a few
     // keys over and over), and then the branches are predicted well and each
     // probe need not wait for the one before, as Find's do.
-    bool searchSorted(const void* item, std::int32_t& index);
+    // The answer comes back by value, so that no address of a caller's local
+    // escapes, which would make Insert keep its slot in memory and guard its
+    // stack on every call, a sorted table's or not.
+    struct SortedPlace {
+        bool found = false;
+        std::int32_t index = 0;
+    };
+    SortedPlace searchSorted(const void* item);
     // The first of the items equal to item at and below index, which compares
     // equal: index itself in a unique table.
     std::int32_t firstEqual(const void* item, std::int32_t index);
