@@ -40,15 +40,19 @@ ScenePictures::ScenePictures(const ResourceModule& module)
         m_rows[i] = viewBmp(module.lockResource(loaded));
         m_pictures[i] = { static_cast<Picture>(i), m_rows[i].width, m_rows[i].height };
     }
-    // Reading the headers brought in the pages around them too; none is read
-    // again until its pair is first drawn.
-    setAsideAll();
+    m_filesRead = true;
 }
 
-void ScenePictures::setAsideAll() const
+void ScenePictures::setAsideFilesRead() const
 {
+    if (!m_filesRead)
+        return;
+    // Reading a picture brought in the pages around it too, of its
+    // neighbours as well, as the system maps a file's pages in groups; none is
+    // read again until a pair not yet drawn is.
     for (const Release& loaded : m_loaded)
         loaded.module->setAside(loaded.handle);
+    m_filesRead = false;
 }
 
 ScenePictures::~ScenePictures() = default;
@@ -73,10 +77,8 @@ const SpriteRuns& ScenePictures::runsFor(const ScenePicture& image, const SceneP
             std::copy_n(holeRow.data(), width, holeOut);
         });
     m_runs.push_back({ image.picture, mask.picture, std::move(runs) });
-    // The runs hold all the pair draws from, so its files are not read again;
-    // reading them brought in the pages of the pictures beside them as well,
-    // as the system maps a file's pages in groups.
-    setAsideAll();
+    // The runs hold all the pair draws from, so its files are not read again.
+    m_filesRead = true;
     return *m_runs.back().runs;
 }
 
@@ -86,7 +88,7 @@ Bitmap32 ScenePictures::decode(Picture picture) const
     Bitmap32 bitmap(rows.width, rows.height);
     for (std::int32_t y = 0; y < rows.height; ++y)
         rows.decodeRow(y, bitmap.row(y), opaque);
-    setAsideAll();
+    m_filesRead = true;
     return bitmap;
 }
 

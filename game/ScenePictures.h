@@ -57,8 +57,7 @@ struct ScenePicture {
 
 class ScenePictures {
 public:
-    // Finds every picture and checks its headers, then sets them all aside
-    // (ResourceModule::setAside), and again after each decoding; raises EResNotFound "Picture
+    // Finds every picture and checks its headers; raises EResNotFound "Picture
     // <name> not found" for a missing resource and the BMP reader's error for a
     // damaged one. The module must outlive this object: it holds the resources
     // loaded until it goes.
@@ -77,6 +76,11 @@ public:
     const SpriteRuns& runsFor(const ScenePicture& image, const ScenePicture& mask) const;
     // The whole picture as a 32-bit bitmap, decoded anew at each call.
     Bitmap32 decode(Picture picture) const;
+    // Sets every picture aside (ResourceModule::setAside) when any has been
+    // read since the last call: after the header checks, after a decoding. A
+    // caller calls it once its drawing is done, so that a draw that decodes
+    // several pairs reads their files at once and gives them back once.
+    void setAsideFilesRead() const;
     // How many combinations have been decoded so far, and the memory their runs take.
     std::size_t decodedCount() const { return m_runs.size(); }
     std::size_t decodedBytes() const;
@@ -101,10 +105,11 @@ private:
     // The checked views of the files; they point into the loaded resources,
     // which m_loaded keeps until this object goes (it is destroyed after them).
     std::array<Release, pictureCount> m_loaded;
-    void setAsideAll() const;
     std::array<BmpRows, pictureCount> m_rows;
     // Decoded on first use; entries are never removed, and the runs never move.
     mutable std::vector<Decoded> m_runs;
+    // Whether a picture's file has been read since they were last set aside.
+    mutable bool m_filesRead = false;
 };
 
 } // namespace kelvaro

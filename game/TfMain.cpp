@@ -207,6 +207,9 @@ void TfMain::GuessLetter(int n)
 void TfMain::DrawScene()
 {
     m_scene.draw(*this);
+    // The pairs drawn for the first time have been decoded: their files, and
+    // the headers checked at start-up, are not read again.
+    m_pictures->setAsideFilesRead();
 }
 
 void TfMain::showEndMessage(const char* heading, const char* indent)

@@ -58,4 +58,22 @@ std::u32string WordPattern::text() const
     return slice(0, size());
 }
 
+bool WordPattern::fitsNoFontIn(std::size_t pixels) const
+{
+    return size() > pixels;
+}
+
+std::u32string WordPattern::centredPart(std::size_t pixels) const
+{
+    if (!fitsNoFontIn(pixels))
+        return text();
+    const std::size_t middle = (size() - pixels) / 2;
+    return slice(middle - middle % charactersPerPlace, pixels);
+}
+
+std::u32string WordPattern::leadingPart(std::size_t pixels) const
+{
+    return slice(0, fitsNoFontIn(pixels) ? pixels : size());
+}
+
 } // namespace kelvaro

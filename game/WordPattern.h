@@ -35,6 +35,19 @@ public:
     // The whole pattern written out: as long as the word, so only for what keeps it all.
     std::u32string text() const;
 
+    // Every character moves the pen on by one pixel at least, so a pattern of
+    // more characters than a label is pixels wide fits that label in no font.
+    bool fitsNoFontIn(std::size_t pixels) const;
+    // What a label `pixels` wide that centres the pattern and clips it shows
+    // of it: the whole pattern where it may fit, else the middle `pixels`
+    // characters, starting on a place. A label then lays out no character
+    // nobody sees, whatever the word's length.
+    std::u32string centredPart(std::size_t pixels) const;
+    // The same for a label that lets an over-long line run out past its right
+    // edge: the whole pattern where it may fit, else its first `pixels`
+    // characters.
+    std::u32string leadingPart(std::size_t pixels) const;
+
 private:
     WordPattern() = default;
 

@@ -20,8 +20,9 @@ struct EmbeddedResource {
 extern const EmbeddedResource embeddedResourceTable[];
 extern const std::size_t embeddedResourceCount;
 
-// Puts the resources in place before their bytes are first read: the page's
-// module unpacks them (PackedResources.h); elsewhere there is nothing to do.
-void unpackEmbeddedResources();
+// Puts the resource at `index` in place before its bytes are first read: the
+// page's module unpacks the stream that holds it (PackedStream.h), once, on
+// whichever thread asks first; elsewhere there is nothing to do.
+void unpackEmbeddedResource(std::size_t index);
 
 } // namespace kelvaro::detail

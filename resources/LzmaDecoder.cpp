@@ -214,67 +214,77 @@ void LzmaDecoder::copyMatch(std::uint32_t distance, unsigned length)
         corrupt("a match reaches before the start");
     if (length > m_out.size() - m_at)
         corrupt("a match runs past the end");
-    // The source may overlap what it writes: a byte at a time.
-    for (unsigned i = 0; i < length; ++i, ++m_at)
-        m_out[m_at] = m_out[m_at - distance - 1];
+    std::uint8_t* to = m_out.data() + m_at;
+    const std::uint8_t* from = to - distance - 1;
+    m_at += length;
+    if (distance >= length) {
+        std::copy(from, from + length, to);
+        return;
+    }
+    // The source overlaps what it writes, and repeats it: a byte at a time.
+    for (unsigned i = 0; i < length; ++i)
+        to[i] = from[i];
 }
 
 void LzmaDecoder::run(bool endsInMarker)
 {
-    const std::size_t positionMask = (std::size_t { 1 } << m_positionBits) - 1;
-    for (;;) {
-        if (m_at == m_out.size() && !endsInMarker)
-            return;
-        const unsigned positionState = static_cast<unsigned>(m_at & positionMask);
-        if (bit(m_isMatch[(m_state << 4) + positionState]) == 0) {
-            if (m_at == m_out.size())
-                corrupt("the stream holds more bytes than it should");
-            literal();
-            continue;
-        }
-        unsigned count = 0;
-        if (bit(m_isRep[m_state]) != 0) {
-            if (m_at == 0)
-                corrupt("a repeat comes before any byte");
-            if (bit(m_isRepG0[m_state]) == 0) {
-                if (bit(m_isRep0Long[(m_state << 4) + positionState]) == 0) {
-                    m_state = m_state < 7 ? 9 : 11;
-                    copyMatch(m_reps[0], 1);
-                    continue;
-                }
-            } else {
-                std::uint32_t chosen = 0;
-                if (bit(m_isRepG1[m_state]) == 0) {
-                    chosen = m_reps[1];
-                } else {
-                    if (bit(m_isRepG2[m_state]) == 0) {
-                        chosen = m_reps[2];
-                    } else {
-                        chosen = m_reps[3];
-                        m_reps[3] = m_reps[2];
-                    }
-                    m_reps[2] = m_reps[1];
-                }
-                m_reps[1] = m_reps[0];
-                m_reps[0] = chosen;
-            }
-            count = length(m_repLength, positionState);
-            m_state = m_state < 7 ? 8 : 11;
-        } else {
-            m_reps[3] = m_reps[2];
-            m_reps[2] = m_reps[1];
-            m_reps[1] = m_reps[0];
-            count = length(m_matchLength, positionState);
-            m_state = m_state < 7 ? 7 : 10;
-            m_reps[0] = distance(count);
-            if (m_reps[0] == endMarker) {
-                if (m_at != m_out.size())
-                    corrupt("the stream ends " + std::to_string(m_out.size() - m_at) + " bytes early");
-                return;
-            }
-        }
-        copyMatch(m_reps[0], count + minMatchLength);
+    while (packet(endsInMarker)) { }
+}
+
+bool LzmaDecoder::packet(bool endsInMarker)
+{
+    if (m_at == m_out.size() && !endsInMarker)
+        return false;
+    const unsigned positionState = static_cast<unsigned>(m_at & ((std::size_t { 1 } << m_positionBits) - 1));
+    if (bit(m_isMatch[(m_state << 4) + positionState]) == 0) {
+        if (m_at == m_out.size())
+            corrupt("the stream holds more bytes than it should");
+        literal();
+        return true;
     }
+    unsigned count = 0;
+    if (bit(m_isRep[m_state]) != 0) {
+        if (m_at == 0)
+            corrupt("a repeat comes before any byte");
+        if (bit(m_isRepG0[m_state]) == 0) {
+            if (bit(m_isRep0Long[(m_state << 4) + positionState]) == 0) {
+                m_state = m_state < 7 ? 9 : 11;
+                copyMatch(m_reps[0], 1);
+                return true;
+            }
+        } else {
+            std::uint32_t chosen = 0;
+            if (bit(m_isRepG1[m_state]) == 0) {
+                chosen = m_reps[1];
+            } else {
+                if (bit(m_isRepG2[m_state]) == 0) {
+                    chosen = m_reps[2];
+                } else {
+                    chosen = m_reps[3];
+                    m_reps[3] = m_reps[2];
+                }
+                m_reps[2] = m_reps[1];
+            }
+            m_reps[1] = m_reps[0];
+            m_reps[0] = chosen;
+        }
+        count = length(m_repLength, positionState);
+        m_state = m_state < 7 ? 8 : 11;
+    } else {
+        m_reps[3] = m_reps[2];
+        m_reps[2] = m_reps[1];
+        m_reps[1] = m_reps[0];
+        count = length(m_matchLength, positionState);
+        m_state = m_state < 7 ? 7 : 10;
+        m_reps[0] = distance(count);
+        if (m_reps[0] == endMarker) {
+            if (m_at != m_out.size())
+                corrupt("the stream ends " + std::to_string(m_out.size() - m_at) + " bytes early");
+            return false;
+        }
+    }
+    copyMatch(m_reps[0], count + minMatchLength);
+    return true;
 }
 
 } // namespace kelvaro

@@ -42,6 +42,11 @@ private:
 
     LzmaDecoder(std::span<const std::uint8_t> data, std::span<std::uint8_t> out, unsigned properties);
     void run(bool endsInMarker);
+    // One literal, match or repeat; false once the stream has ended. A call of
+    // its own, not inlined into run(): a browser compiles the module quickly
+    // first and better only for the calls after a function has run a while, so
+    // one call decoding the whole stream would run the quick code throughout.
+    [[gnu::noinline]] bool packet(bool endsInMarker);
 
     // The range decoder.
     std::uint8_t nextInput();

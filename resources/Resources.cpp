@@ -22,9 +22,6 @@ const detail::EmbeddedResource* entryAt(ResourceHandle found)
 
 class ProgramModule final : public ResourceModule {
 public:
-    // The one module is made before anything reads a resource's bytes.
-    ProgramModule() { detail::unpackEmbeddedResources(); }
-
     ResourceHandle findResource(std::string_view name, std::string_view type) const override
     {
         for (std::size_t i = 0; i < detail::embeddedResourceCount; ++i) {
@@ -47,13 +44,23 @@ public:
         const auto* entry = entryAt(loaded - LoadedTag);
         if (entry == nullptr)
             return {};
+        detail::unpackEmbeddedResource(loaded - LoadedTag - 1);
         return { entry->begin, static_cast<std::size_t>(entry->end - entry->begin) };
     }
 
     void freeResource(ResourceHandle) const override { }
 
-    // The embedded bytes are read-only data of the program's file.
-    void setAside(ResourceHandle loaded) const override { releaseFilePages(lockResource(loaded)); }
+    void setAside(ResourceHandle loaded) const override
+    {
+#if defined(KELVARO_RESOURCES_UNPACKED)
+        // The page's resources were unpacked into its own memory, which
+        // holds them for good: there is nothing to give back.
+        (void)loaded;
+#else
+        // The embedded bytes are read-only data of the program's file.
+        releaseFilePages(lockResource(loaded));
+#endif
+    }
 
     std::string_view nameAt(const std::uint8_t* address) const override
     {

@@ -257,6 +257,20 @@ void BM_DecodeFirstTickPictures(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeFirstTickPictures)->Unit(benchmark::kMillisecond);
 
+// The same, with the pictures' pages given back at the end of the tick as the
+// game does; the next iteration reads them in again, as a later game's first
+// draw of another pair would.
+void BM_DecodeFirstTickPicturesAndSetThemAside(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const ScenePictures p(programModule());
+        for (const Sprite& s : startSprites(p))
+            benchmark::DoNotOptimize(&p.runsFor(p[s.image], p[s.mask]));
+        p.setAsideFilesRead();
+    }
+}
+BENCHMARK(BM_DecodeFirstTickPicturesAndSetThemAside)->Unit(benchmark::kMillisecond);
+
 void BM_QPainterRasterOps(benchmark::State& state)
 {
     StartedWindow w;

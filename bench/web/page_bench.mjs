@@ -60,14 +60,25 @@ const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
 };
-// Milliseconds from the navigation's start to the frame after `ready` holds.
-async function timeToPaint(url, ready) {
+// Milliseconds from the navigation's start to the frame after `ready` holds;
+// steps gets, by name, when the page's own marks, its paint or present, and
+// its load event came.
+async function timeToPaint(url, ready, steps = null) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await page.setCacheEnabled(false);
   await page.goto(url);
   await page.waitForFunction(ready, { timeout: 10000 });
   const at = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now()))));
+  if (steps) {
+    const marks = await page.evaluate(() => [
+      ...performance.getEntriesByType("mark").map((m) => [m.name, m.startTime]),
+      window.kelvaroPage ? ["the start's present", kelvaroPage.presentTimes[0]] : ["the blank page's paint", window.painted],
+      [window.kelvaroPage ? "the game's load event" : "the blank page's load event",
+        performance.getEntriesByType("navigation")[0].loadEventStart],
+    ]);
+    for (const [name, time] of marks) (steps[name] ||= []).push(time);
+  }
   await page.close();
   await context.close();
   return at;
@@ -97,9 +108,10 @@ try {
   const scene = [];
   const empty = [];
   const start = [];
+  const steps = {};
   for (let i = 0; i < runs; ++i) {
-    empty.push(await timeToPaint(`${origin}/blank.html`, () => window.painted !== undefined));
-    start.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 1));
+    empty.push(await timeToPaint(`${origin}/blank.html`, () => window.painted !== undefined, steps));
+    start.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 1, steps));
     scene.push(await timeToPaint(`${origin}/index.html`, () => window.kelvaroPage && kelvaroPage.presentTimes.length >= 2));
   }
 
@@ -131,6 +143,9 @@ try {
   console.log(`navigation to the start's present, Kelvaro:         median ${f(median(start))} ms`);
   console.log(`navigation to the first ticked scene, Kelvaro:      median ${f(median(scene))} ms`);
   console.log(`the start's present against the blank page:         ${(median(start) / median(empty)).toFixed(2)} times`);
+  // The page's own clock, without the frame that the figures above wait for.
+  for (const [name, times] of Object.entries(steps).sort((a, b) => median(a[1]) - median(b[1])))
+    console.log(`by the page's clock: ${name.padEnd(30)} median ${f(median(times))} ms after navigation`);
   for (const file of visit.files) console.log(`first visit: ${file.name.padEnd(36)} ${String(file.bytes).padStart(9)} bytes, ${String(file.gzipped).padStart(7)} gzipped`);
   console.log(`first visit, all before the game starts:            ${visit.files.reduce((n, file) => n + file.gzipped, 0)} bytes gzipped`);
   for (const entry of visit.timing.filter((e) => /\.(js|wasm)$/.test(e.name)))

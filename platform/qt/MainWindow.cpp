@@ -369,10 +369,8 @@ void MainWindow::setWordText(const WordPattern& pattern)
     // middle it can show, starting on a place, so that a word of millions of
     // letters costs no measuring and no layout of characters nobody sees.
     const std::size_t width = static_cast<std::size_t>(std::max(m_word->contentsRect().width(), 0));
-    const bool fitsAtNoSize = pattern.size() > width;
-    const std::u32string part = fitsAtNoSize
-        ? pattern.slice(((pattern.size() - width) / 2) & ~std::size_t { 1 }, width)
-        : pattern.text();
+    const bool fitsAtNoSize = pattern.fitsNoFontIn(width);
+    const std::u32string part = pattern.centredPart(width);
     const QString shown = QString::fromUcs4(part.data(), static_cast<qsizetype>(part.size()));
     // The whole pattern must show: a pattern too wide for the label at its own
     // height is shown in a smaller font.

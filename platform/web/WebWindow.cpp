@@ -8,6 +8,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <exception>
 
 // The page's side of each call, in kelvaro-page.js.
@@ -21,6 +22,10 @@ EM_JS(void, kelvaroPageShowInformation, (const char* text, int holds),
 EM_JS(void, kelvaroPagePresent, (const void* pixels, int width, int height, int firstRow, int endRow),
     { Module.kelvaroPage.present(pixels, width, height, firstRow, endRow); });
 EM_JS(void, kelvaroPageClose, (), { Module.kelvaroPage.close(); });
+// The widest the word label can be, in CSS pixels: no wider than the screen in
+// either orientation, nor than the browser's window.
+EM_JS(int, kelvaroPageWidestLabel, (),
+    { return Math.max(screen.width, screen.height, window.innerWidth) | 0; });
 
 namespace kelvaro {
 
@@ -62,7 +67,12 @@ void WebWindow::setTile(int n, const TileView& view)
 
 void WebWindow::setWordText(const WordPattern& pattern)
 {
-    m_word = pattern.text();
+    // The label centres a pattern that fits and lets one too long for it run
+    // out past its right edge, so it is given only the beginning it can show,
+    // and a reader only the first places spelt out: a word of millions of
+    // letters costs a guess no more than a short one.
+    m_word = pattern.leadingPart(static_cast<std::size_t>(std::max(kelvaroPageWidestLabel(), 1)));
+    m_wordSpoken = spokenPattern(pattern);
     m_patternShown = true;
     sendWord();
 }
@@ -165,7 +175,7 @@ void WebWindow::sendWord()
         return;
     kelvaroPageSetWord(u32ToUtf8(m_word).c_str());
     if (m_patternShown)
-        m_accessibility.describeWord(spokenPattern(m_word));
+        m_accessibility.describeWord(m_wordSpoken);
 }
 
 } // namespace kelvaro

@@ -61,7 +61,10 @@ private:
 
     WindowEvents* m_events = nullptr;
     Tiles m_tiles = designTimeTiles();
+    // What the label shows: the caption, then as much of the pattern as fits.
     std::u32string m_word = U"Kelvaro";
+    // The pattern as a reader hears it.
+    std::string m_wordSpoken;
     // The label holds its design-time caption until the first game shows a pattern.
     bool m_patternShown = false;
     std::string m_sceneDescription;

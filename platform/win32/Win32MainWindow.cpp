@@ -8,6 +8,7 @@
 #include "platform/win32/system/WideText.h"
 #include "services/ApplicationObject.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace kelvaro {
@@ -566,12 +567,27 @@ const std::u32string& Win32MainWindow::wordText() const
     return m_word;
 }
 
+const std::string& Win32MainWindow::wordSpoken() const
+{
+    return m_wordSpoken;
+}
+
 void Win32MainWindow::setWordText(const WordPattern& pattern)
 {
-    std::u32string text = pattern.text();
-    if (text == m_word)
+    // The label draws the pattern in one font, centred and clipped, so it
+    // keeps only the middle it can show, and a reader is given only the first
+    // places spelt out: a word of millions of letters costs a guess no more
+    // than a short one.
+    RECT label {};
+    const int width = m_wordLabel != nullptr && ::GetClientRect(m_wordLabel, &label) != 0
+        ? static_cast<int>(label.right - label.left)
+        : WindowLayout::lblWord.width;
+    std::u32string shown = pattern.centredPart(static_cast<std::size_t>(std::max(width, 0)));
+    std::string spoken = spokenPattern(pattern);
+    if (shown == m_word && spoken == m_wordSpoken)
         return;
-    m_word = std::move(text);
+    m_word = std::move(shown);
+    m_wordSpoken = std::move(spoken);
     ::InvalidateRect(m_wordLabel, nullptr, FALSE);
     m_accessibility.wordChanged();
 }

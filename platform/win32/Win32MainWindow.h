@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 #include <windows.h>
 
 namespace kelvaro {
@@ -51,7 +52,10 @@ public:
     TColor tileCaptionColor(int n) const;
     bool tileEnabled(int n) const;
     TileState tileState(int n) const;
+    // The part of the word pattern the label shows (all of a short one).
     const std::u32string& wordText() const;
+    // The word pattern as a reader hears it; empty before the first game.
+    const std::string& wordSpoken() const;
 
     // Tile n takes a click now: it is enabled and no modal box holds the window.
     bool takesTileClick(int n) const;
@@ -104,6 +108,7 @@ private:
     HFONT m_wordFont = nullptr;
     std::array<Tile, WindowLayout::lastTile - WindowLayout::firstTile + 1> m_tiles {};
     std::u32string m_word = U"Kelvaro";
+    std::string m_wordSpoken;
     bool m_timerOn = false;
     // The scene last presented; it stays valid while the window lives.
     const Bitmap32* m_scene = nullptr;

@@ -128,7 +128,7 @@ std::wstring Win32WindowAccessibility::wordName() const
 {
     if (!m_patternShown)
         return utf32ToWide(m_window.wordText());
-    return utf8ToWide(spokenPattern(m_window.wordText()));
+    return utf8ToWide(m_window.wordSpoken());
 }
 
 Win32WindowAccessibility::Said Win32WindowAccessibility::said() const

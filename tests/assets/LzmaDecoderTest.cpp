@@ -1,4 +1,4 @@
-// The LZMA decoder and the page's packed resources, against streams that xz
+// The LZMA decoder and the page's packed streams, against streams that xz
 // wrote (tests/assets/lzma): every stream decodes to exactly its bytes, and a
 // stream that is cut, corrupt or of another length is refused with an error.
 #include <gtest/gtest.h>
@@ -8,10 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "resources/LzmaDecoder.h"
-#include "resources/PackedResources.h"
+#include "resources/PackedStream.h"
 #include "services/Exceptions.h"
 
 namespace kelvaro {
@@ -154,19 +155,32 @@ TEST(LzmaDecoder, AFlippedByteEndsInAnErrorOrOtherBytes)
     EXPECT_GT(refused, 0);
 }
 
-TEST(PackedResources, UndoesTheDeltaCodingOfEachRangeOnly)
+TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
 {
-    // text-lc1-pb0.lzma taken as an image whose bytes 10 to 29 and 100 to 100 were delta-coded.
-    Bytes expected = text();
-    Bytes image(expected.size());
-    const PackedResources::DeltaRange ranges[] = { { 10, 20 }, { 100, 1 } };
-    PackedResources::unpack(fixture("text-lc1-pb0.lzma"), image, ranges);
-    for (std::size_t i = 11; i < 30; ++i)
-        expected[i] = static_cast<std::uint8_t>(expected[i] + expected[i - 1]);
-    EXPECT_EQ(image, expected);
+    const Bytes expected = text();
+    Bytes image(expected.size() + 20, 0xEE);
+    const Bytes packed = fixture("text-lc1-pb0.lzma");
+    PackedStream { packed, 12, expected.size(), false }.unpackInto(image);
+    EXPECT_EQ(Bytes(image.begin() + 12, image.begin() + 12 + static_cast<std::ptrdiff_t>(expected.size())),
+        expected);
+    EXPECT_EQ(Bytes(image.begin(), image.begin() + 12), Bytes(12, 0xEE));
+    EXPECT_EQ(Bytes(image.end() - 8, image.end()), Bytes(8, 0xEE));
 }
 
-TEST(PackedResources, DeltaCodingRoundTripsEveryByteValue)
+TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
+{
+    // text-lc1-pb0.lzma taken as a delta-coded stream: its bytes are the differences.
+    const Bytes differences = text();
+    Bytes image(differences.size());
+    PackedStream { fixture("text-lc1-pb0.lzma"), 0, image.size(), true }.unpackInto(image);
+    std::uint8_t sum = 0;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        sum = static_cast<std::uint8_t>(i == 0 ? differences[0] : sum + differences[i]);
+        ASSERT_EQ(image[i], sum) << "byte " << i;
+    }
+}
+
+TEST(PackedStream, DeltaCodingRoundTripsEveryByteValue)
 {
     Bytes original;
     for (int i = 0; i < 600; ++i)
@@ -176,19 +190,20 @@ TEST(PackedResources, DeltaCodingRoundTripsEveryByteValue)
     for (std::size_t i = coded.size() - 1; i > 0; --i)
         coded[i] = static_cast<std::uint8_t>(coded[i] - coded[i - 1]);
     ASSERT_NE(coded, original);
-    PackedResources::undoDelta(coded);
+    PackedStream::undoDelta(coded);
     EXPECT_EQ(coded, original);
 }
 
-TEST(PackedResources, ARangeOutsideTheImageIsRefused)
+TEST(PackedStream, AStretchOutsideTheImageIsRefused)
 {
     const std::size_t size = text().size();
-    const PackedResources::DeltaRange outside[][1]
-        = { { { size, 1 } }, { { size - 4, 5 } }, { { 1, SIZE_MAX } } };
-    for (const auto& range : outside) {
+    const Bytes packed = fixture("text-lc1-pb0.lzma");
+    const std::pair<std::size_t, std::size_t> outside[]
+        = { { 1, size }, { size + 1, size }, { 2, SIZE_MAX } };
+    for (const auto& [offset, length] : outside) {
         Bytes image(size);
-        EXPECT_THROW(PackedResources::unpack(fixture("text-lc1-pb0.lzma"), image, range), EReadError)
-            << range[0].offset << " + " << range[0].size;
+        EXPECT_THROW((PackedStream { packed, offset, length, false }.unpackInto(image)), EReadError)
+            << offset << " + " << length;
     }
 }
 

@@ -117,6 +117,52 @@ TEST(WordPattern, AWrittenOutPatternReadsAsItStands)
     EXPECT_EQ(WordPattern::ofPlaces(U"").text(), U"");
 }
 
+struct ShownPartCase {
+    const char* name;
+    std::u32string places;
+    std::size_t pixels;
+    bool fitsNoFont;
+    std::u32string centred;
+    std::u32string leading;
+};
+
+class WordPatternShownParts : public testing::TestWithParam<ShownPartCase> { };
+
+TEST_P(WordPatternShownParts, ALabelGetsOnlyWhatItCanShow)
+{
+    const ShownPartCase& c = GetParam();
+    const WordPattern pattern = WordPattern::ofPlaces(c.places);
+    EXPECT_EQ(pattern.fitsNoFontIn(c.pixels), c.fitsNoFont);
+    EXPECT_EQ(pattern.centredPart(c.pixels), c.centred);
+    EXPECT_EQ(pattern.leadingPart(c.pixels), c.leading);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WordPatternShownParts,
+    testing::Values(
+        // A pattern as long as the label is pixels wide may still fit: whole.
+        ShownPartCase { "asLongAsTheLabelWhole", U"ab_", 6, false, U"a b _ ", U"a b _ " },
+        ShownPartCase { "shorterWhole", U"ab", 100, false, U"a b ", U"a b " },
+        // Ten characters in a label of four pixels: the middle starts on a
+        // place (offset 3 rounds down to 2), the leading part at the start.
+        ShownPartCase { "longerMiddleOnAPlace", U"abcde", 4, true, U"b c ", U"a b " },
+        ShownPartCase { "longerEvenMiddle", U"abcdef", 4, true, U"c d ", U"a b " },
+        ShownPartCase { "noPixels", U"ab", 0, true, U"", U"" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WordPattern, TheShownPartOfAHugeWordIsAsLongAsTheLabelIsWide)
+{
+    // 8 Mi places; only the label's 505 characters are written out.
+    std::u32string places(std::size_t { 8 } << 20, U'_');
+    places[places.size() / 2] = U'x';
+    const WordPattern pattern = WordPattern::ofPlaces(places);
+    const std::u32string centred = pattern.centredPart(505);
+    ASSERT_EQ(centred.size(), 505u);
+    EXPECT_EQ(centred.front(), U'_');
+    EXPECT_NE(centred.find(U'x'), std::u32string::npos);
+    EXPECT_EQ(pattern.leadingPart(505).size(), 505u);
+    EXPECT_EQ(pattern.leadingPart(505).find(U'x'), std::u32string::npos);
+}
+
 TEST(Round, AHugeWordIsFoundWithoutComparingItWhole)
 {
     // Every letter but the last guess's: the last one finds the word.

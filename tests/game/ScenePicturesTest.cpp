@@ -12,6 +12,7 @@ namespace kelvaro {
 namespace {
 
 using testing_support::addFixtureResources;
+using testing_support::FixtureGame;
 
 TEST(ScenePictures, EveryPictureIsLoadedAtOnceButDecodedOnlyAtItsFirstDraw)
 {
@@ -35,21 +36,44 @@ TEST(ScenePictures, EveryPictureIsLoadedAtOnceButDecodedOnlyAtItsFirstDraw)
     EXPECT_EQ(module.badFreeCount(), 0);
 }
 
-TEST(ScenePictures, EveryPictureIsSetAsideOnceCheckedAndAgainAfterEachDecoding)
+TEST(ScenePictures, EveryPictureIsSetAsideOnceAnyHasBeenReadAndOnlyThen)
 {
     MemoryResourceModule module;
     addFixtureResources(module, "front\n");
     const ScenePictures pictures(module);
-    for (std::size_t i = 0; i < pictureCount; ++i)
-        EXPECT_EQ(module.setAsideCount(pictureName(static_cast<Picture>(i))), 1) << i;
-    // Decoding a pair reads its files, whose pages bring their neighbours'.
+    const auto expectSetAside = [&](int times) {
+        for (std::size_t i = 0; i < pictureCount; ++i)
+            EXPECT_EQ(module.setAsideCount(pictureName(static_cast<Picture>(i))), times) << i;
+    };
+    // The headers have been read; nothing is set aside until the caller says.
+    expectSetAside(0);
+    pictures.setAsideFilesRead();
+    expectSetAside(1);
+    pictures.setAsideFilesRead();
+    expectSetAside(1);
+    // Two pairs decoded in one draw are given back together.
     const SpriteRuns& cage = pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]);
-    for (std::size_t i = 0; i < pictureCount; ++i)
-        EXPECT_EQ(module.setAsideCount(pictureName(static_cast<Picture>(i))), 2) << i;
+    pictures.runsFor(pictures[Picture::imgchain], pictures[Picture::mskChain]);
+    expectSetAside(1);
+    pictures.setAsideFilesRead();
+    expectSetAside(2);
     // A pair decoded already is not read again, so nothing is set aside again.
     EXPECT_EQ(&pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]), &cage);
-    EXPECT_EQ(module.setAsideCount("imgCage"), 2);
+    pictures.setAsideFilesRead();
+    expectSetAside(2);
     EXPECT_EQ(module.badFreeCount(), 0);
+}
+
+TEST(ScenePictures, TheFirstTickSetsAsideThePicturesItAndTheStartReadAndLaterTicksNone)
+{
+    FixtureGame game("front\n");
+    game.run("start");
+    EXPECT_EQ(game.resources.setAsideCount("imgCage"), 0);
+    game.run("tick 1");
+    EXPECT_EQ(game.resources.setAsideCount("imgCage"), 1);
+    EXPECT_EQ(game.resources.setAsideCount("imgWizard2"), 1);
+    game.run("tick 5");
+    EXPECT_EQ(game.resources.setAsideCount("imgCage"), 1);
 }
 
 TEST(ScenePictures, AMissingPictureRaisesAndReleasesThoseLoadedBeforeIt)

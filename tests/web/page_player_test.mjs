@@ -307,12 +307,26 @@ async function wordListAnswers(lane) {
 }
 
 // A module that takes longer to arrive than the word list's time limit: the
-// limit runs only while the page waits for the word list, which is played.
+// word list is asked for beside the module, not after it, and answered long
+// before it; the limit runs only while the page waits for the word list,
+// which is kept until the module is there, and played.
 async function slowModule(lane) {
   const wasm = fs.readdirSync(siteDir).find((f) => f.endsWith(".wasm"));
-  const late = (q, r) => setTimeout(() => r.writeHead(200, { "Content-Type": "application/wasm" }).end(fs.readFileSync(path.join(siteDir, wasm))), 11000);
-  const page = await openPage(laneCase(lane, "slow-module", { wordList: zebra, files: new Map([[wasm, late]]) }));
+  let moduleAnswered = null;
+  let wordListAsked = null;
+  const late = (q, r) =>
+    setTimeout(() => {
+      moduleAnswered = Date.now();
+      r.writeHead(200, { "Content-Type": "application/wasm" }).end(fs.readFileSync(path.join(siteDir, wasm)));
+    }, 11000);
+  const words = (q, r) => {
+    wordListAsked = Date.now();
+    r.writeHead(200, { "Content-Type": "text/plain" }).end(zebra);
+  };
+  const page = await openPage(laneCase(lane, "slow-module", { wordList: words, files: new Map([[wasm, late]]) }));
   equal([page.game, await wordText(page)], [true, "_ _ _ _ _ "], "a module 11 s late still starts the game with the served word list");
+  check(wordListAsked !== null && moduleAnswered !== null && moduleAnswered - wordListAsked >= 10000,
+    `the word list is asked for while the module is on its way (${moduleAnswered - wordListAsked} ms before its answer)`);
   await done(page, "slowModule");
 }
 

@@ -12,7 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 import { accessibilityChecks } from "./accessibility_checks.mjs";
-import { boxText, clickLetter, closeBox, decodePng, tickUntilBox, tileState, wordText } from "./harness.mjs";
+import { boxText, clickLetter, closeBox, decodePng, tickUntilBox, tileSelector, tileState, wordText } from "./harness.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -237,6 +237,34 @@ try {
       const node = kelvaroPage.game.FS.lookupPath("wlist.txt").node;
       return node.contents ? node.contents.length : 0;
     }), 0, "and none of the answer is copied into the game's files");
+    await page.close();
+  }
+
+  // The largest word list, one line of 16 MiB: the label is given only the
+  // beginning it can show (no wider than the screen, at a pixel a character
+  // at least), a reader hears the word's length, and a guess is answered.
+  {
+    const letters = Buffer.from("abcdefghijklmnopqrstuvwxyz");
+    wordList = Buffer.alloc(16 * 1024 * 1024);
+    for (let i = 0; i < wordList.length; i += letters.length) letters.copy(wordList, i);
+    const page = await openPage("?timer=manual");
+    const widest = await page.evaluate(() => Math.max(screen.width, screen.height, innerWidth));
+    const before = await wordText(page);
+    check(before.length <= widest && /^(_ )+$/.test(before),
+      `the label holds ${before.length} characters of the 16 MiB word's pattern, at most ${widest}`);
+    // From the click to the first frame drawn after it, by the page's clock.
+    const seconds = await page.evaluate((selector) => new Promise((resolve) => {
+      const started = performance.now();
+      document.querySelector(selector).click();
+      requestAnimationFrame(() => setTimeout(() => resolve((performance.now() - started) / 1000)));
+    }), tileSelector("A"));
+    const after = await wordText(page);
+    check(after.startsWith("a _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ a ") && after.length === before.length,
+      `a guess uncovers the letter in what the label holds (${JSON.stringify(after.slice(0, 60))})`);
+    check(seconds < 1, `the guess is answered within 1 s (${seconds.toFixed(3)} s)`);
+    const spoken = await page.$eval("#lblWordSpoken", (w) => w.textContent);
+    check(spoken.startsWith("Magic Word, 16777216 letters: a, blank,") && spoken.endsWith("and 16777116 more letters"),
+      `a reader hears the word's length (${JSON.stringify(spoken.slice(0, 60))})`);
     await page.close();
   }
 

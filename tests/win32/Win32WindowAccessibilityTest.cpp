@@ -220,6 +220,24 @@ TEST_F(WindowAccessibility, WordAndSceneAreTextAndGraphic)
     EXPECT_EQ(scene.description(), L"3 of 10 wrong letters");
 }
 
+TEST_F(WindowAccessibility, AHugeWordsLabelKeepsWhatItShowsAndReadersHearItsLength)
+{
+    // 4 Mi places, one uncovered in the middle of the word.
+    std::u32string places(std::size_t { 4 } << 20, U'_');
+    places[places.size() / 2] = U'q';
+    m_window.setWordText(WordPattern::ofPlaces(places));
+    // No character is narrower than a pixel: the label keeps the middle of the
+    // pattern, no more characters than it has pixels across.
+    RECT label {};
+    ASSERT_NE(::GetClientRect(find(ROLE_SYSTEM_STATICTEXT).window, &label), 0);
+    const std::u32string& shown = m_window.wordText();
+    EXPECT_EQ(shown.size(), static_cast<std::size_t>(label.right - label.left));
+    EXPECT_NE(shown.find(U'q'), std::u32string::npos);
+    const std::wstring name = find(ROLE_SYSTEM_STATICTEXT).name();
+    EXPECT_TRUE(name.starts_with(L"Magic Word, 4194304 letters: blank, blank")) << name.substr(0, 60);
+    EXPECT_TRUE(name.ends_with(L"and 4194204 more letters")) << name.substr(0, 60);
+}
+
 TEST_F(WindowAccessibility, TilesAreDescribedByTheirState)
 {
     // Before the first game no tile can be guessed, whatever it shows.

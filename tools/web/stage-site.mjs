@@ -110,10 +110,17 @@ function joinDataSegments(wasm) {
   return Buffer.concat(parts);
 }
 
+// Every script of the page runs almost all of its functions while the game
+// starts. The first line asks the browser (Chromium reads it; others ignore
+// it as a comment) to compile them all while the file arrives, away from the
+// page's thread, rather than each at its first call, on the page's thread,
+// where the start waits for it.
+const compileAllFunctions = "//# allFunctionsCalledOnLoad\n";
+
 async function minified(code, name) {
   const { minify } = createRequire(import.meta.url)("terser");
   try {
-    return (await minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true })).code;
+    return compileAllFunctions + (await minify(code, { ecma: 2020, compress: { passes: 2 }, mangle: true })).code;
   } catch (error) {
     throw new Error(`${name} cannot be minified: ${error.message}`);
   }

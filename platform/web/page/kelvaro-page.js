@@ -6,7 +6,8 @@
 
 (function () {
   const helpFile = "Kelvaro.HLP";
-  const wordFile = "wlist.txt";
+  // The page asks for its word list in its head (index.html), under this name.
+  const wordFile = window.kelvaroWordFile.name;
   const helpPolicy = '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">';
 
   const $ = (id) => document.getElementById(id);
@@ -505,17 +506,47 @@
 
   // The page's word list, when it is served beside the page, replaces the
   // built-in one; it goes where the game looks for it before the game starts.
-  // It is asked for once the game's module has loaded, so that the time limit
-  // below runs only while the page waits for this answer and the page reads
-  // the answer as it comes, never more of it than the game's limit (which the
-  // module knows) and the piece that crosses it. The server's answer stands
-  // for the desktop's file: a 200 answer that is not a web page is the file;
-  // no such file (404 or 410), a redirect (a folder of that name, or a login
-  // page) or a web page (a host's fallback page for every path) is no file,
-  // and the built-in list is played; any other answer, a failed request, or a
-  // whole answer not in within the time limit is a file that cannot be read,
-  // and the game reports it as it reports such a file on the desktop.
+  // It is asked for in the page's head, beside the module, and the time limit
+  // below counts from then, but only while the page waits for the server: not
+  // while the answer's headers are in and the page waits for the module,
+  // which knows the game's limit on the list's size. The page reads the body
+  // as it comes, never more of it than that limit and the piece that crosses
+  // it; until then the browser holds what has arrived, so a list that comes
+  // before the module is not lost. The server's answer stands for the
+  // desktop's file: a 200 answer that is not a web page is the file; no such
+  // file (404 or 410), a redirect (a folder of that name, or a login page) or
+  // a web page (a host's fallback page for every path) is no file, and the
+  // built-in list is played; any other answer, a failed request, or a whole
+  // answer not in within the time limit is a file that cannot be read, and
+  // the game reports it as it reports such a file on the desktop.
   const wordFileTimeLimitMs = 10000;
+
+  // The word list's time limit: it runs while the page waits for the server,
+  // and is held while the page waits for something else.
+  class WordFileDeadline {
+    constructor(request) {
+      this.request = request;
+      this.left = wordFileTimeLimitMs - (performance.now() - request.askedAt);
+      this.timer = null;
+      this.run();
+    }
+
+    run() {
+      this.since = performance.now();
+      this.timer = setTimeout(
+        () => this.request.abort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)),
+        Math.max(0, this.left));
+    }
+
+    hold() {
+      clearTimeout(this.timer);
+      this.left -= performance.now() - this.since;
+    }
+
+    stop() {
+      clearTimeout(this.timer);
+    }
+  }
 
   // Reads at most limit bytes of the answer's body, and answers null past that.
   async function readAtMost(response, limit) {
@@ -543,30 +574,34 @@
     return bytes;
   }
 
-  // What the answer is: { bytes }, { tooLarge: true }, { missing: reason } or { unreadable: reason }.
+  // What the answer is: { bytes }, { tooLarge: true }, { missing: reason } or
+  // { unreadable: reason }. limit answers the game's size limit once the
+  // module has loaded.
   async function wordFileOutcome(limit) {
-    const abort = new AbortController();
-    const timer = setTimeout(
-      () => abort.abort(new Error(`no whole answer within ${wordFileTimeLimitMs / 1000} s`)), wordFileTimeLimitMs);
+    const request = window.kelvaroWordFile;
+    const deadline = new WordFileDeadline(request);
     try {
-      const response = await fetch(wordFile, { cache: "no-store", redirect: "manual", signal: abort.signal });
+      const response = await request.answer;
       if (response.type === "opaqueredirect") return { missing: "the server answered with a redirect" };
       if (response.status === 404 || response.status === 410) return { missing: "there is none" };
       if (response.status !== 200) return { unreadable: `the server answered ${response.status}` };
       const type = (response.headers.get("Content-Type") || "").split(";")[0].trim().toLowerCase();
       if (type === "text/html") return { missing: "the server answered with a web page" };
-      const bytes = await readAtMost(response, limit);
+      deadline.hold();
+      const most = await limit;
+      deadline.run();
+      const bytes = await readAtMost(response, most);
       return bytes === null ? { tooLarge: true } : { bytes };
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
     } finally {
-      clearTimeout(timer);
+      deadline.stop();
     }
   }
 
-  async function loadWordFile(game) {
+  // Puts the answer where the game looks for it.
+  function placeWordFile(game, outcome) {
     const limit = game._kelvaro_word_file_limit();
-    const outcome = await wordFileOutcome(limit);
     if (outcome.bytes) {
       game.FS.writeFile(wordFile, outcome.bytes);
     } else if (outcome.tooLarge) {
@@ -637,6 +672,11 @@
 
   async function start() {
     checkCanStart();
+    // The word list's answer is judged and read while the module loads; its
+    // size limit is the module's, known once the module is there.
+    let moduleLoaded;
+    const wordFileLimit = new Promise((resolve) => (moduleLoaded = resolve));
+    const wordList = wordFileOutcome(wordFileLimit);
     let game;
     try {
       let moduleFailed;
@@ -649,23 +689,29 @@
       };
       game = await Promise.race([createKelvaro({ instantiateWasm }), failure]);
     } catch (error) {
+      // Without a game the word list is not wanted.
+      window.kelvaroWordFile.abort.abort(new Error("the game did not start"));
       const why = error && error.message ? error.message : String(error);
       throw new StartFailure(`The game's module (kelvaro.wasm) could not be loaded or was refused: ${why}.`,
         reloadAdvice);
     }
     // The start's steps, marked for the benchmark (bench/web/page_bench.mjs).
     performance.mark("kelvaro-module");
-    // The word list is asked for first, and arrives while the page builds its controls.
-    const wordList = loadWordFile(game);
+    moduleLoaded(game._kelvaro_word_file_limit());
     const page = new KelvaroPage(game, manualTimer);
     game.kelvaroPage = page;
     game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
     performance.mark("kelvaro-page");
-    await wordList;
+    placeWordFile(game, await wordList);
     performance.mark("kelvaro-word-list");
     const fixed = seed !== null && /^[0-9]+$/.test(seed) && Number(seed) <= 0xffffffff;
     game._kelvaro_start(fixed ? 1 : 0, fixed ? Number(seed) >>> 0 : 0);
+    // The window is in the page's markup hidden, and appears with its first
+    // scene: the browser lays it out once, with every control in its place,
+    // and never spends a frame, while the scripts wait for it, on a window
+    // whose controls stand where the markup alone puts them.
+    $("fMain").hidden = false;
     performance.mark("kelvaro-started");
     keepForOffline();
     return page;
