@@ -376,7 +376,7 @@ void TBaseTable::closeAppendWindow()
     m_capacity = windowCapacity();
     m_liveCount = m_count;
     m_highWater = m_count;
-    m_appendEnd = 0;
+    setAppendEnd(0);
     m_dropFloor = WindowClosed;
 }
 
@@ -419,7 +419,7 @@ void TBaseTable::openAppendWindow()
             toSize((dirty - m_capacity) * m_stride));
         m_dirtyEnd = m_capacity;
     }
-    m_appendEnd = static_cast<std::int32_t>(end);
+    setAppendEnd(static_cast<std::int32_t>(end));
 }
 
 void TBaseTable::checkClass(const std::type_info* type) const

@@ -72,26 +72,28 @@ public:
     // so that its overrides run.
     std::int32_t Add(const void* item)
     {
+        // The append window (see m_appendEnd) is open only for a table of the
+        // library's own classes, and the counts that follow Count() there are
+        // derived from it, so the append is the copy alone. The window's table
+        // is not static, so its slots are ItemSize() bytes apart. The commonest
+        // sizes have window ends of their own, so that their append is one
+        // comparison and a single move to an address computed without the
+        // stride: a test of the item size on every call costs as much as the
+        // rest of the append.
         const std::int32_t index = m_count;
-        if (index < m_appendEnd) {
-            // The append window (see m_appendEnd) is open only for a table of
-            // the library's own classes, and the counts that follow Count()
-            // there are derived from it, so the append is the copy alone.
-            // The window's table is not static, so its slots are ItemSize()
-            // bytes apart; the commonest sizes are single moves to an
-            // address the compiler computes without the stride.
-            auto* const data = static_cast<std::uint8_t*>(m_data);
-            const auto at = static_cast<std::int64_t>(index);
-            if (m_itemSize == 4)
-                copyFixed<4>(data + at * 4, item);
-            else if (m_itemSize == 16)
-                copyFixed<16>(data + at * 16, item);
-            else
-                copyItem(data + at * m_stride, item);
-            m_count = index + 1;
-            return index;
+        auto* const data = static_cast<std::uint8_t*>(m_data);
+        const auto at = static_cast<std::int64_t>(index);
+        if (index < m_appendEnd16) {
+            copyFixed<16>(data + at * 16, item);
+        } else if (index < m_appendEnd4) {
+            copyFixed<4>(data + at * 4, item);
+        } else if (index < m_appendEnd) {
+            copyItem(data + at * m_stride, item);
+        } else {
+            return Insert(index, item);
         }
-        return Insert(index, item);
+        m_count = index + 1;
+        return index;
     }
     void Delete(std::int32_t index)
     {
@@ -254,6 +256,13 @@ private:
             closeAppendWindow();
     }
     void closeAppendWindow();
+    // Opens the append window up to end, or closes it when end is 0.
+    void setAppendEnd(std::int32_t end)
+    {
+        m_appendEnd = end;
+        m_appendEnd16 = m_itemSize == 16 ? end : 0;
+        m_appendEnd4 = m_itemSize == 4 ? end : 0;
+    }
     bool windowOpen() const { return m_appendEnd != 0 || m_dropFloor != WindowClosed; }
     // The capacity while a window is open: after appends, Count() rounded up
     // to the growth step; after deletions of the last item, at least the
@@ -410,6 +419,10 @@ private:
     // up to the growth step, and closing the window writes them back.
     // m_modified is true already, set by the append that opened it.
     std::int32_t m_appendEnd = 0;
+    // m_appendEnd while the item size is 16 or 4 bytes respectively, and 0
+    // otherwise: set together with it by setAppendEnd alone.
+    std::int32_t m_appendEnd16 = 0;
+    std::int32_t m_appendEnd4 = 0;
     // The deletion window, open while m_dropFloor is not WindowClosed: as the
     // append window, for deleting the last item while its index is at least
     // m_dropFloor, which keeps the capacity the rule gives (the former count,

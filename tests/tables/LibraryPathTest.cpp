@@ -85,6 +85,7 @@ enum class Op {
     Static,
     Sorted,
     Delta,
+    ItemSize,
     Clear
 };
 
@@ -97,7 +98,8 @@ struct Step {
 // message, so that both tables can be held to the same answers.
 std::string apply(TBaseTable& table, const Step& step, std::vector<std::uint8_t>& item)
 {
-    std::memset(item.data(), 0, item.size());
+    // The item follows the table's item size, which a step may change.
+    item.assign(table.ItemSize(), 0);
     std::memcpy(item.data(), &step.value, std::min(item.size(), sizeof step.value));
     try {
         switch (step.op) {
@@ -135,6 +137,9 @@ std::string apply(TBaseTable& table, const Step& step, std::vector<std::uint8_t>
             break;
         case Op::Delta:
             table.SetDelta(static_cast<std::uint16_t>(step.value));
+            break;
+        case Op::ItemSize:
+            table.SetItemSize(static_cast<std::uint16_t>(step.value));
             break;
         case Op::Clear:
             table.Clear();
@@ -218,6 +223,11 @@ TEST(LibraryPath, AppendsAndDeletionsAtTheEndLeaveTheSameTableAsTheVirtualCalls)
         { "sorted by the base order between appends",
             joined({ repeated(Op::Add, 10), { { Op::Sorted, 1 } }, repeated(Op::Add, 4),
                 { { Op::Sorted, 0 } }, repeated(Op::Add, 10) }) },
+        { "the item size changed between appends, to and from the sizes with windows of their own",
+            joined({ repeated(Op::Add, 20), { { Op::ItemSize, 4 } }, repeated(Op::Add, 20),
+                { { Op::ItemSize, 16 } }, repeated(Op::Add, 20), { { Op::ItemSize, 24 } },
+                repeated(Op::Add, 5), { { Op::ItemSize, 16 } }, repeated(Op::Add, 5),
+                repeated(Op::DeleteLast, 8), repeated(Op::Add, 3) }) },
         { "insertions at the front between appends",
             joined({ repeated(Op::Add, 7), repeated(Op::InsertFront, 3), repeated(Op::Add, 20) }) },
     };
