@@ -39,7 +39,8 @@ finish() {
     # server is told to end, and then outlives it, holding the output pipe
     # that a test runner waits on: whatever still runs in this prefix ends.
     for environ in /proc/[0-9]*/environ; do
-      if tr '\0' '\n' <"$environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+      # A process may end between the listing and the reading: its file is gone.
+      if { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
         pid=${environ#/proc/}
         pid=${pid%/environ}
         # This script carries the prefix in its own environment too.

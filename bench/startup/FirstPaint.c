@@ -31,12 +31,18 @@ static double nowMs(void)
     return (double)ts.tv_sec * 1000.0 + (double)ts.tv_nsec / 1e6;
 }
 
+// Opens /proc/PID/<name> to read; NULL when it cannot be.
+static FILE* openProcFile(pid_t pid, const char* name)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/%s", (int)pid, name);
+    return fopen(path, "r");
+}
+
 // Reads one "Name:   value kB" line of /proc/PID/status; -1 when absent.
 static long statusKib(pid_t pid, const char* name)
 {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
-    FILE* file = fopen(path, "r");
+    FILE* file = openProcFile(pid, "status");
     if (file == NULL)
         return -1;
     char line[256];
@@ -57,9 +63,7 @@ static long statusKib(pid_t pid, const char* name)
 // is due, so this tells the games that have played one from those that have not.
 static int soundLibraryLoaded(pid_t pid)
 {
-    char path[64];
-    snprintf(path, sizeof path, "/proc/%d/maps", (int)pid);
-    FILE* file = fopen(path, "r");
+    FILE* file = openProcFile(pid, "maps");
     if (file == NULL)
         return -1;
     char line[4096];

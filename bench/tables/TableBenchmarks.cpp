@@ -331,15 +331,16 @@ template <class Item> void HoleReuse_Std(benchmark::State& state)
 
 // ---- Find in a sorted table ----
 
-// The keys of the sorted searches: a pseudo-random sequence far longer than
-// one iteration's lookups, the same for both sides, each iteration taking the
-// next LookupsPerIteration of them. Were the same keys searched in every
-// iteration, the branch predictor would learn the few paths of a small
-// table's search, and the side with more predictable branches would gain
-// more (a sorted vector of 1e3 items took 25 to 75 us from one run to the
-// next). Half the keys are items of the table, picked at random, and half are
-// drawn from the whole key range, which the table almost never holds, so
-// that both a match and a miss count.
+// The keys of the sorted and unique searches: a pseudo-random sequence far
+// longer than one iteration's lookups, the same for both sides, each
+// iteration taking the next LookupsPerIteration of them. Were the same keys
+// searched in every iteration, the branch predictor would learn the paths of
+// a small table's search, and the side with more branches would gain more (a
+// sorted vector of 1e3 items took 25 to 75 us from one run to the next, and a
+// search whose bounds move by masks, which gains nothing from it, looked 2 to
+// 3 times slower than one with branches). Half the keys are items of the
+// table, picked at random, and half are drawn from the whole key range, which
+// the table almost never holds, so that both a match and a miss count.
 template <class Item> class LookupKeys {
 public:
     explicit LookupKeys(const std::vector<Item>& items)
@@ -414,10 +415,11 @@ template <class Item> void UniqueFind_Table(benchmark::State& state)
         table.Add(&item);
     // Filled unsorted and then made unique: one sort instead of n insertions.
     table.SetUnique(true);
+    LookupKeys<Item> keys(items);
     for (auto _ : state) {
-        for (int i = 0; i < LookupsPerIteration; ++i) {
+        for (const Item& key : keys.next()) {
             std::int32_t index = 0;
-            benchmark::DoNotOptimize(table.Find(&items[static_cast<std::size_t>(i) % items.size()], index));
+            benchmark::DoNotOptimize(table.Find(&key, index));
         }
     }
     setItems(state, LookupsPerIteration);
@@ -427,9 +429,10 @@ template <class Item> void UniqueFind_Std(benchmark::State& state)
 {
     const auto items = distinctItems<Item>(state.range(0));
     const std::set<Item> set(items.begin(), items.end());
+    LookupKeys<Item> keys(items);
     for (auto _ : state) {
-        for (int i = 0; i < LookupsPerIteration; ++i)
-            benchmark::DoNotOptimize(set.find(items[static_cast<std::size_t>(i) % items.size()]));
+        for (const Item& key : keys.next())
+            benchmark::DoNotOptimize(set.find(key));
     }
     setItems(state, LookupsPerIteration);
 }
@@ -447,9 +450,10 @@ template <class Item> void UniqueFind_UnorderedSet(benchmark::State& state)
 {
     const auto items = distinctItems<Item>(state.range(0));
     const std::unordered_set<Item, KeyHash> set(items.begin(), items.end());
+    LookupKeys<Item> keys(items);
     for (auto _ : state) {
-        for (int i = 0; i < LookupsPerIteration; ++i)
-            benchmark::DoNotOptimize(set.find(items[static_cast<std::size_t>(i) % items.size()]));
+        for (const Item& key : keys.next())
+            benchmark::DoNotOptimize(set.find(key));
     }
     setItems(state, LookupsPerIteration);
 }
