@@ -160,7 +160,8 @@ TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
     const Bytes expected = text();
     Bytes image(expected.size() + 20, 0xEE);
     const Bytes packed = fixture("text-lc1-pb0.lzma");
-    PackedStream { packed, 12, expected.size(), false }.unpackInto(image);
+    const ImageStretch stretch[] = { { 12, expected.size() } };
+    PackedStream { packed, stretch, false }.unpackInto(image);
     EXPECT_EQ(Bytes(image.begin() + 12, image.begin() + 12 + static_cast<std::ptrdiff_t>(expected.size())),
         expected);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 12), Bytes(12, 0xEE));
@@ -172,7 +173,8 @@ TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
     // text-lc1-pb0.lzma taken as a delta-coded stream: its bytes are the differences.
     const Bytes differences = text();
     Bytes image(differences.size());
-    PackedStream { fixture("text-lc1-pb0.lzma"), 0, image.size(), true }.unpackInto(image);
+    const ImageStretch stretch[] = { { 0, image.size() } };
+    PackedStream { fixture("text-lc1-pb0.lzma"), stretch, true }.unpackInto(image);
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < image.size(); ++i) {
         sum = static_cast<std::uint8_t>(i == 0 ? differences[0] : sum + differences[i]);
@@ -202,9 +204,48 @@ TEST(PackedStream, AStretchOutsideTheImageIsRefused)
         = { { 1, size }, { size + 1, size }, { 2, SIZE_MAX } };
     for (const auto& [offset, length] : outside) {
         Bytes image(size);
-        EXPECT_THROW((PackedStream { packed, offset, length, false }.unpackInto(image)), EReadError)
+        const ImageStretch stretch[] = { { offset, length } };
+        EXPECT_THROW((PackedStream { packed, stretch, false }.unpackInto(image)), EReadError)
             << offset << " + " << length;
     }
+}
+
+// A stream of several stretches fills them in their order, each with the next
+// of its bytes, and leaves what lies between them alone.
+TEST(PackedStream, StretchesTakeTheStreamsBytesInTurnAndSkipWhatLiesBetween)
+{
+    const Bytes expected = text();
+    ASSERT_GT(expected.size(), 30u);
+    const std::size_t first = 10;
+    const std::size_t rest = expected.size() - first;
+    Bytes image(expected.size() + 40, 0xEE);
+    // The second stretch lies before the first in the image.
+    const ImageStretch stretches[] = { { 30 + rest, first }, { 5, rest } };
+    PackedStream { fixture("text-lc1-pb0.lzma"), stretches, false }.unpackInto(image);
+    const auto at = [&](std::size_t offset, std::size_t size) {
+        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(offset),
+            image.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    EXPECT_EQ(at(30 + rest, first), Bytes(expected.begin(), expected.begin() + first));
+    EXPECT_EQ(at(5, rest), Bytes(expected.begin() + first, expected.end()));
+    EXPECT_EQ(at(0, 5), Bytes(5, 0xEE));
+    EXPECT_EQ(at(5 + rest, 25), Bytes(25, 0xEE));
+    EXPECT_EQ(at(30 + rest + first, 10), Bytes(10, 0xEE));
+}
+
+// Stretches that together claim more than the image are refused before any
+// room is taken for them, and so are stretches whose sum is not the stream's length.
+TEST(PackedStream, StretchesOfAnotherTotalThanTheStreamAreRefused)
+{
+    const std::size_t size = text().size();
+    const Bytes packed = fixture("text-lc1-pb0.lzma");
+    Bytes image(size + 8);
+    const ImageStretch tooMany[] = { { 0, size }, { 0, size }, { 0, size } };
+    EXPECT_THROW((PackedStream { packed, tooMany, false }.unpackInto(image)), EReadError);
+    const ImageStretch shortOne[] = { { 0, 4 }, { 8, size - 5 } };
+    EXPECT_THROW((PackedStream { packed, shortOne, false }.unpackInto(image)), EReadError);
+    const ImageStretch longOne[] = { { 0, 4 }, { 8, size } };
+    EXPECT_THROW((PackedStream { packed, longOne, false }.unpackInto(image)), EReadError);
 }
 
 } // namespace
