@@ -111,10 +111,6 @@ TEST_P(LzmaStream, AnotherLengthThanTheStreamsIsRefused)
     EXPECT_THROW(decoded(withStatedSize(stream, size), size + 1), EReadError);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
-    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
-        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
-
 TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
 {
     const Bytes good = fixture("text-default.lzma");
@@ -136,24 +132,64 @@ TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
     }
 }
 
-// A corrupt stream may decode to other bytes, but never reads or writes
-// outside what it was given, and either ends in an error or fills the buffer.
-TEST(LzmaDecoder, AFlippedByteEndsInAnErrorOrOtherBytes)
+TEST_P(LzmaStream, AByteAfterTheEndIsRefused)
 {
-    const Bytes good = fixture("far-repeats.lzma");
-    const std::size_t size = farRepeats().size();
-    int refused = 0;
-    for (std::size_t at = 13; at < good.size(); at += 7) {
-        Bytes stream = good;
-        stream[at] ^= 0x5A;
-        try {
-            decoded(stream, size);
-        } catch (const EReadError&) {
-            ++refused;
+    const Bytes expected = GetParam().expected();
+    for (const bool statedSize : { false, true }) {
+        for (const std::uint8_t extra : { 0x00, 0xFF }) {
+            Bytes stream = fixture(GetParam().file);
+            if (statedSize)
+                stream = withStatedSize(stream, expected.size());
+            stream.push_back(extra);
+            EXPECT_THROW(decoded(stream, expected.size()), EReadError)
+                << "byte " << int { extra } << (statedSize ? ", size stated" : ", ends in a marker");
         }
     }
-    EXPECT_GT(refused, 0);
 }
+
+// The last byte carries the end of the final interval, which nothing after it
+// could show to be wrong; only the range coder's end at zero does.
+TEST_P(LzmaStream, AFlippedBitInTheLastByteIsRefused)
+{
+    const Bytes expected = GetParam().expected();
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        Bytes stream = fixture(GetParam().file);
+        stream.back() ^= static_cast<std::uint8_t>(1u << bit);
+        EXPECT_THROW(decoded(stream, expected.size()), EReadError) << "bit " << bit;
+    }
+}
+
+// Every single-bit flip after the dictionary size (which the decoder does not
+// need: the whole buffer is its dictionary) either ends in an error or decodes
+// to other bytes than were packed; a damaged stream never passes as the
+// original. The format has no checksum, so a flip in the first bytes of the
+// code, which carry the first literal's bits evenly, passes as another first
+// byte; all others are refused. The sanitizer builds add that no flip reads or
+// writes outside its buffers. The wide stream is flipped at every fifth byte
+// only, to keep the test quick.
+TEST_P(LzmaStream, EveryFlippedBitEndsInAnErrorOrOtherBytes)
+{
+    const Bytes good = fixture(GetParam().file);
+    const Bytes expected = GetParam().expected();
+    const std::size_t step = good.size() > 1000 ? 5 : 1;
+    for (std::size_t at = 5; at < good.size(); at += step) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            Bytes stream = good;
+            stream[at] ^= static_cast<std::uint8_t>(1u << bit);
+            Bytes out(expected.size(), 0xEE);
+            try {
+                LzmaDecoder::decode(stream, out);
+            } catch (const EReadError&) {
+                continue;
+            }
+            EXPECT_NE(out, expected) << "byte " << at << ", bit " << bit << " decodes to the original";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
+    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
+        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
 
 TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
 {
