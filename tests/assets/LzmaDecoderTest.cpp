@@ -216,18 +216,27 @@ TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
     }
 }
 
-TEST(PackedStream, DeltaCodingRoundTripsEveryByteValue)
+// A unit check of undoDelta alone, against sums worked out by hand. That the
+// page's packer writes the differences it undoes is shown under node, where
+// ProgramModule.EmbedsEveryAssetFileWithExactlyItsBytes compares every sound
+// unpacked from the module with its file.
+TEST(PackedStream, UndoDeltaSumsEachByteOntoTheOneBeforeItModulo256)
 {
-    Bytes original;
-    for (int i = 0; i < 600; ++i)
-        original.push_back(static_cast<std::uint8_t>((i * 37 + i * i) & 0xFF));
-    // The encoding, as tools/web/pack-resources.mjs does it: from the end.
-    Bytes coded = original;
-    for (std::size_t i = coded.size() - 1; i > 0; --i)
-        coded[i] = static_cast<std::uint8_t>(coded[i] - coded[i - 1]);
-    ASSERT_NE(coded, original);
-    PackedStream::undoDelta(coded);
-    EXPECT_EQ(coded, original);
+    struct Case {
+        Bytes coded;
+        Bytes original;
+    };
+    const Case cases[] = {
+        { {}, {} },
+        { { 0x7F }, { 0x7F } },
+        { { 0x10, 0x05, 0xFB, 0x00, 0x80, 0x80, 0xFF }, { 0x10, 0x15, 0x10, 0x10, 0x90, 0x10, 0x0F } },
+        { { 0xFF, 0x01, 0x01, 0xFF }, { 0xFF, 0x00, 0x01, 0x00 } },
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.coded;
+        PackedStream::undoDelta(bytes);
+        EXPECT_EQ(bytes, c.original) << "from " << testing::PrintToString(c.coded);
+    }
 }
 
 TEST(PackedStream, AStretchOutsideTheImageIsRefused)
