@@ -3,10 +3,12 @@
 // stream that is cut, corrupt or of another length is refused with an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +79,11 @@ struct StreamCase {
     const char* file;
     Bytes (*expected)();
 };
+
+void PrintTo(const StreamCase& streamCase, std::ostream* out)
+{
+    *out << streamCase.file;
+}
 
 class LzmaStream : public testing::TestWithParam<StreamCase> { };
 
@@ -189,7 +196,16 @@ TEST_P(LzmaStream, EveryFlippedBitEndsInAnErrorOrOtherBytes)
 
 INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
     testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
-        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
+        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }),
+    // Each case is named after its file: by default gtest names it by its
+    // index and prints it by its bytes, which hold addresses, so ctest's name
+    // for a case changed with every build.
+    [](const testing::TestParamInfo<StreamCase>& info) {
+        std::string name = info.param.file;
+        name.resize(name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
 {
