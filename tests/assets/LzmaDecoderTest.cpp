@@ -3,10 +3,12 @@
 // stream that is cut, corrupt or of another length is refused with an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,11 @@ struct StreamCase {
     Bytes (*expected)();
 };
 
+void PrintTo(const StreamCase& streamCase, std::ostream* out)
+{
+    *out << streamCase.file;
+}
+
 class LzmaStream : public testing::TestWithParam<StreamCase> { };
 
 TEST_P(LzmaStream, DecodesToExactlyTheBytesThatWerePacked)
@@ -111,10 +118,6 @@ TEST_P(LzmaStream, AnotherLengthThanTheStreamsIsRefused)
     EXPECT_THROW(decoded(withStatedSize(stream, size), size + 1), EReadError);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
-    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
-        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
-
 TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
 {
     const Bytes good = fixture("text-default.lzma");
@@ -136,24 +139,73 @@ TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
     }
 }
 
-// A corrupt stream may decode to other bytes, but never reads or writes
-// outside what it was given, and either ends in an error or fills the buffer.
-TEST(LzmaDecoder, AFlippedByteEndsInAnErrorOrOtherBytes)
+TEST_P(LzmaStream, AByteAfterTheEndIsRefused)
 {
-    const Bytes good = fixture("far-repeats.lzma");
-    const std::size_t size = farRepeats().size();
-    int refused = 0;
-    for (std::size_t at = 13; at < good.size(); at += 7) {
-        Bytes stream = good;
-        stream[at] ^= 0x5A;
-        try {
-            decoded(stream, size);
-        } catch (const EReadError&) {
-            ++refused;
+    const Bytes expected = GetParam().expected();
+    for (const bool statedSize : { false, true }) {
+        for (const std::uint8_t extra : { 0x00, 0xFF }) {
+            Bytes stream = fixture(GetParam().file);
+            if (statedSize)
+                stream = withStatedSize(stream, expected.size());
+            stream.push_back(extra);
+            EXPECT_THROW(decoded(stream, expected.size()), EReadError)
+                << "byte " << int { extra } << (statedSize ? ", size stated" : ", ends in a marker");
         }
     }
-    EXPECT_GT(refused, 0);
 }
+
+// The last byte carries the end of the final interval, which nothing after it
+// could show to be wrong; only the range coder's end at zero does.
+TEST_P(LzmaStream, AFlippedBitInTheLastByteIsRefused)
+{
+    const Bytes expected = GetParam().expected();
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        Bytes stream = fixture(GetParam().file);
+        stream.back() ^= static_cast<std::uint8_t>(1u << bit);
+        EXPECT_THROW(decoded(stream, expected.size()), EReadError) << "bit " << bit;
+    }
+}
+
+// Every single-bit flip after the dictionary size (which the decoder does not
+// need: the whole buffer is its dictionary) either ends in an error or decodes
+// to other bytes than were packed; a damaged stream never passes as the
+// original. The format has no checksum, so a flip in the first bytes of the
+// code, which carry the first literal's bits evenly, passes as another first
+// byte; all others are refused. The sanitizer builds add that no flip reads or
+// writes outside its buffers. The wide stream is flipped at every fifth byte
+// only, to keep the test quick.
+TEST_P(LzmaStream, EveryFlippedBitEndsInAnErrorOrOtherBytes)
+{
+    const Bytes good = fixture(GetParam().file);
+    const Bytes expected = GetParam().expected();
+    const std::size_t step = good.size() > 1000 ? 5 : 1;
+    for (std::size_t at = 5; at < good.size(); at += step) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            Bytes stream = good;
+            stream[at] ^= static_cast<std::uint8_t>(1u << bit);
+            Bytes out(expected.size(), 0xEE);
+            try {
+                LzmaDecoder::decode(stream, out);
+            } catch (const EReadError&) {
+                continue;
+            }
+            EXPECT_NE(out, expected) << "byte " << at << ", bit " << bit << " decodes to the original";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
+    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
+        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }),
+    // Each case is named after its file: by default gtest names it by its
+    // index and prints it by its bytes, which hold addresses, so ctest's name
+    // for a case changed with every build.
+    [](const testing::TestParamInfo<StreamCase>& info) {
+        std::string name = info.param.file;
+        name.resize(name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
 {
@@ -182,18 +234,27 @@ TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
     }
 }
 
-TEST(PackedStream, DeltaCodingRoundTripsEveryByteValue)
+// A unit check of undoDelta alone, against sums worked out by hand. That the
+// page's packer writes the differences it undoes is shown under node, where
+// ProgramModule.EmbedsEveryAssetFileWithExactlyItsBytes compares every sound
+// unpacked from the module with its file.
+TEST(PackedStream, UndoDeltaSumsEachByteOntoTheOneBeforeItModulo256)
 {
-    Bytes original;
-    for (int i = 0; i < 600; ++i)
-        original.push_back(static_cast<std::uint8_t>((i * 37 + i * i) & 0xFF));
-    // The encoding, as tools/web/pack-resources.mjs does it: from the end.
-    Bytes coded = original;
-    for (std::size_t i = coded.size() - 1; i > 0; --i)
-        coded[i] = static_cast<std::uint8_t>(coded[i] - coded[i - 1]);
-    ASSERT_NE(coded, original);
-    PackedStream::undoDelta(coded);
-    EXPECT_EQ(coded, original);
+    struct Case {
+        Bytes coded;
+        Bytes original;
+    };
+    const Case cases[] = {
+        { {}, {} },
+        { { 0x7F }, { 0x7F } },
+        { { 0x10, 0x05, 0xFB, 0x00, 0x80, 0x80, 0xFF }, { 0x10, 0x15, 0x10, 0x10, 0x90, 0x10, 0x0F } },
+        { { 0xFF, 0x01, 0x01, 0xFF }, { 0xFF, 0x00, 0x01, 0x00 } },
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.coded;
+        PackedStream::undoDelta(bytes);
+        EXPECT_EQ(bytes, c.original) << "from " << testing::PrintToString(c.coded);
+    }
 }
 
 TEST(PackedStream, AStretchOutsideTheImageIsRefused)
