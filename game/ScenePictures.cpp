@@ -37,7 +37,9 @@ ScenePictures::ScenePictures(const ResourceModule& module)
         // Held from here on, so that it is released also when a later picture fails.
         m_loaded[i].module = &module;
         m_loaded[i].handle = loaded;
-        m_rows[i] = viewBmp(module.lockResource(loaded));
+        // Only the headers are checked here; the pixels are put in place
+        // (unpacked, in the page's module) when the picture is first drawn.
+        m_rows[i] = viewBmp(module.lockResourceHeaders(loaded));
         m_pictures[i] = { static_cast<Picture>(i), m_rows[i].width, m_rows[i].height };
     }
     m_filesRead = true;
@@ -57,13 +59,22 @@ void ScenePictures::setAsideFilesRead() const
 
 ScenePictures::~ScenePictures() = default;
 
+const BmpRows& ScenePictures::pixelsOf(Picture picture) const
+{
+    const std::size_t i = static_cast<std::size_t>(picture);
+    // The lock puts the pixels in place where the rows' view points; they are
+    // the same bytes the headers were read from, so the view holds.
+    m_loaded[i].module->lockResource(m_loaded[i].handle);
+    return m_rows[i];
+}
+
 const SpriteRuns& ScenePictures::runsFor(const ScenePicture& image, const ScenePicture& mask) const
 {
     for (const Decoded& decoded : m_runs)
         if (decoded.image == image.picture && decoded.mask == mask.picture)
             return *decoded.runs;
-    const BmpRows& ink = m_rows[static_cast<std::size_t>(image.picture)];
-    const BmpRows& hole = m_rows[static_cast<std::size_t>(mask.picture)];
+    const BmpRows& ink = pixelsOf(image.picture);
+    const BmpRows& hole = pixelsOf(mask.picture);
     // The pair covers what both pictures have; the rows decode at full width into
     // room of their own, then the runs take the columns they cover.
     std::vector<std::uint32_t> inkRow(static_cast<std::size_t>(ink.width));
@@ -84,7 +95,7 @@ const SpriteRuns& ScenePictures::runsFor(const ScenePicture& image, const SceneP
 
 Bitmap32 ScenePictures::decode(Picture picture) const
 {
-    const BmpRows& rows = m_rows[static_cast<std::size_t>(picture)];
+    const BmpRows& rows = pixelsOf(picture);
     Bitmap32 bitmap(rows.width, rows.height);
     for (std::int32_t y = 0; y < rows.height; ++y)
         rows.decodeRow(y, bitmap.row(y), opaque);

@@ -101,6 +101,9 @@ private:
         std::unique_ptr<SpriteRuns> runs;
     };
 
+    // The checked view of a picture, once its pixels are in place.
+    const BmpRows& pixelsOf(Picture picture) const;
+
     std::array<ScenePicture, pictureCount> m_pictures;
     // The checked views of the files; they point into the loaded resources,
     // which m_loaded keeps until this object goes (it is destroyed after them).

@@ -37,6 +37,9 @@ public:
 
     // Every character moves the pen on by one pixel at least, so a pattern of
     // more characters than a label is pixels wide fits that label in no font.
+    // Combining marks and zero-width characters do not, so a word written
+    // with them (in decomposed form, say) may show fewer characters than the
+    // label has room for; it never shows more than the label can hold.
     bool fitsNoFontIn(std::size_t pixels) const;
     // What a label `pixels` wide that centres the pattern and clips it shows
     // of it: the whole pattern where it may fit, else the middle `pixels`

@@ -24,5 +24,10 @@ extern const std::size_t embeddedResourceCount;
 // page's module unpacks the stream that holds it (PackedStream.h), once, on
 // whichever thread asks first; elsewhere there is nothing to do.
 void unpackEmbeddedResource(std::size_t index);
+// Puts in place only the headers of the resource at `index` (a picture's file
+// up to its pixels; all of any other resource), which the page's module keeps
+// in one stream of their own, so that the pictures can be checked at the start
+// and each one's pixels unpacked only when it is first drawn.
+void unpackEmbeddedResourceHeaders(std::size_t index);
 
 } // namespace kelvaro::detail

@@ -132,6 +132,12 @@ unsigned LzmaDecoder::directBits(unsigned count)
             b = 1;
         }
         result = (result << 1) | b;
+        // A stream that an encoder wrote keeps the code below the range: in
+        // bit() that holds by itself, but here a damaged stream can break it,
+        // and the code's high bits would then be shifted out unseen, so that
+        // the damage could even end in a clean zero.
+        if (m_code >= m_range)
+            corrupt("a direct bit is out of range");
         normalise();
     }
     return result;
@@ -229,11 +235,23 @@ void LzmaDecoder::copyMatch(std::uint32_t distance, unsigned length)
 void LzmaDecoder::run(bool endsInMarker)
 {
     while (packet(endsInMarker)) { }
+    // The encoder's flush writes out the last interval's low end exactly, so a
+    // whole stream leaves the code at zero (xz refuses it otherwise), and the
+    // decoder has then read its last byte: the normalisation after each bit
+    // reads the bytes the encoder wrote at the same points. Without these two
+    // checks a damaged last byte or bytes glued after the stream would pass.
+    if (m_code != 0)
+        corrupt("the range coder does not end cleanly");
+    if (m_inputAt != m_input.size())
+        corrupt(std::to_string(m_input.size() - m_inputAt) + " bytes follow the end of the stream");
 }
 
 bool LzmaDecoder::packet(bool endsInMarker)
 {
-    if (m_at == m_out.size() && !endsInMarker)
+    // A stream whose header states its size may still end in a marker, as xz's
+    // own format allows; input left once the bytes are all there can only be
+    // that marker, and any other packet is refused below.
+    if (m_at == m_out.size() && !endsInMarker && m_inputAt == m_input.size())
         return false;
     const unsigned positionState = static_cast<unsigned>(m_at & ((std::size_t { 1 } << m_positionBits) - 1));
     if (bit(m_isMatch[(m_state << 4) + positionState]) == 0) {

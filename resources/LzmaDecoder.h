@@ -25,7 +25,8 @@ public:
     using Probability = std::uint16_t;
 
     // Decodes `stream` into `out`, which must be exactly as long as the decoded
-    // data. Throws EReadError when the stream is truncated or corrupt, when its
+    // data. Throws EReadError when the stream is truncated or corrupt (its range
+    // coder does not end at zero), when other bytes follow its end, when its
     // header is not one of LZMA's, or when it decodes to another length.
     static void decode(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out);
 

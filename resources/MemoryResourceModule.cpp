@@ -46,7 +46,25 @@ std::span<const std::uint8_t> MemoryResourceModule::lockResource(ResourceHandle 
     const Entry* entry = entryFor(loaded, LoadedTag);
     if (entry == nullptr || entry->loaded == 0)
         return {};
+    ++entry->locked;
     return entry->bytes;
+}
+
+std::span<const std::uint8_t> MemoryResourceModule::lockResourceHeaders(ResourceHandle loaded) const
+{
+    const Entry* entry = entryFor(loaded, LoadedTag);
+    if (entry == nullptr || entry->loaded == 0)
+        return {};
+    return entry->bytes;
+}
+
+int MemoryResourceModule::lockCount(std::string_view name) const
+{
+    int count = 0;
+    for (const auto& entry : m_entries)
+        if (entry.name == name)
+            count += entry.locked;
+    return count;
 }
 
 void MemoryResourceModule::freeResource(ResourceHandle loaded) const

@@ -22,7 +22,10 @@ public:
 
     ResourceHandle findResource(std::string_view name, std::string_view type) const override;
     ResourceHandle loadResource(ResourceHandle found) const override;
+    // Counts the call, for the resource's name.
     std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const override;
+    // The same bytes, without counting: all of them are in place.
+    std::span<const std::uint8_t> lockResourceHeaders(ResourceHandle loaded) const override;
     void freeResource(ResourceHandle loaded) const override;
     // Counts the call; memory of the heap has nothing to give back.
     void setAside(ResourceHandle loaded) const override;
@@ -31,6 +34,8 @@ public:
     int loadCount() const { return m_loads; }
     // How often a loaded resource of that name was set aside.
     int setAsideCount(std::string_view name) const;
+    // How often a loaded resource of that name was locked whole (lockResource).
+    int lockCount(std::string_view name) const;
     int freeCount() const { return m_frees; }
     // Frees (and set-asides) of handles that were not loaded, or were freed already.
     int badFreeCount() const { return m_badFrees; }
@@ -46,6 +51,7 @@ private:
         // Loads minus frees of this resource; never below zero.
         mutable int loaded = 0;
         mutable int setAside = 0;
+        mutable int locked = 0;
     };
     const Entry* entryFor(ResourceHandle handle, ResourceHandle tag) const;
 

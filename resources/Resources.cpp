@@ -20,6 +20,16 @@ const detail::EmbeddedResource* entryAt(ResourceHandle found)
     return &detail::embeddedResourceTable[found - 1];
 }
 
+const detail::EmbeddedResource* loadedEntry(ResourceHandle loaded)
+{
+    return loaded > LoadedTag ? entryAt(loaded - LoadedTag) : nullptr;
+}
+
+std::span<const std::uint8_t> bytesOf(const detail::EmbeddedResource& entry)
+{
+    return { entry.begin, static_cast<std::size_t>(entry.end - entry.begin) };
+}
+
 class ProgramModule final : public ResourceModule {
 public:
     ResourceHandle findResource(std::string_view name, std::string_view type) const override
@@ -39,13 +49,20 @@ public:
 
     std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const override
     {
-        if (loaded <= LoadedTag)
-            return {};
-        const auto* entry = entryAt(loaded - LoadedTag);
+        const auto* entry = loadedEntry(loaded);
         if (entry == nullptr)
             return {};
         detail::unpackEmbeddedResource(loaded - LoadedTag - 1);
-        return { entry->begin, static_cast<std::size_t>(entry->end - entry->begin) };
+        return bytesOf(*entry);
+    }
+
+    std::span<const std::uint8_t> lockResourceHeaders(ResourceHandle loaded) const override
+    {
+        const auto* entry = loadedEntry(loaded);
+        if (entry == nullptr)
+            return {};
+        detail::unpackEmbeddedResourceHeaders(loaded - LoadedTag - 1);
+        return bytesOf(*entry);
     }
 
     void freeResource(ResourceHandle) const override { }

@@ -23,6 +23,17 @@ public:
     // The bytes of a loaded resource; they stay valid until the module goes.
     // Empty for a handle that is not a loaded resource of this module.
     virtual std::span<const std::uint8_t> lockResource(ResourceHandle loaded) const = 0;
+    // The same bytes as lockResource, of which only the headers are sure to
+    // be in place: for a "BITMAP" its file up to the pixels, for other types
+    // all of it. A module that unpacks its resources puts a picture's pixels
+    // in place only when lockResource is called for it, so that a reader can
+    // check every picture's headers early without unpacking them all; the
+    // pixels must not be read before that call. Modules whose bytes are all in
+    // place give lockResource's answer.
+    virtual std::span<const std::uint8_t> lockResourceHeaders(ResourceHandle loaded) const
+    {
+        return lockResource(loaded);
+    }
     virtual void freeResource(ResourceHandle loaded) const = 0;
     // Says that a loaded resource will not be read for a while. It stays
     // loaded, and its bytes read the same when next read; a module whose bytes

@@ -84,6 +84,15 @@ std::size_t toSize(std::int64_t n)
     return static_cast<std::size_t>(n);
 }
 
+// Asks for the cache line at address ahead of its read. The hint is not
+// standard C++; under a compiler without it the read simply comes unannounced.
+void prefetch([[maybe_unused]] const void* address)
+{
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#endif
+}
+
 } // namespace
 
 TBaseTable::TBaseTable(std::uint16_t itemSize)
@@ -600,8 +609,8 @@ bool TBaseTable::Find(const void* item, std::int32_t& index)
     // the last slot that the item sorts above, it ends there.
     while (low <= std::min(high, last)) {
         const std::int32_t middle = low + (high - low) / 2;
-        __builtin_prefetch(data + (low + (middle - 1 - low) / 2) * stride);
-        __builtin_prefetch(data + (middle + 1 + (high - middle - 1) / 2) * stride);
+        prefetch(data + (low + (middle - 1 - low) / 2) * stride);
+        prefetch(data + (middle + 1 + (high - middle - 1) / 2) * stride);
         const std::int32_t c = Compare(item, data + middle * stride);
         if (c == 0) {
             index = firstEqual(item, middle);
@@ -632,7 +641,9 @@ TBaseTable::SortedPlace TBaseTable::searchSorted(const void* item)
         return { false, 0 };
     std::int32_t low = 0;
     std::int32_t high = m_count;
-    while (low <= high) {
+    // Every probe either ends the search or leaves low <= high, so the loop
+    // ends only by returning, and middle stays below m_count.
+    for (;;) {
         const std::int32_t middle = low + (high - low) / 2;
         const std::int32_t c = Compare(item, ItemPtr(middle));
         if (c == 0)
@@ -649,7 +660,6 @@ TBaseTable::SortedPlace TBaseTable::searchSorted(const void* item)
                 return { false, middle + 1 };
         }
     }
-    return { false, low };
 }
 
 bool TBaseTable::FindNext(const void* item, std::int32_t& index)

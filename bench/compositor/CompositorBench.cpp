@@ -249,11 +249,14 @@ BENCHMARK(BM_DecodeAllPictures)->Unit(benchmark::kMillisecond);
 // The four pairs the first tick of a game with the seated dragon decodes.
 void BM_DecodeFirstTickPictures(benchmark::State& state)
 {
+    std::size_t bytes = 0;
     for (auto _ : state) {
         const ScenePictures p(programModule());
         for (const Sprite& s : startSprites(p))
             benchmark::DoNotOptimize(&p.runsFor(p[s.image], p[s.mask]));
+        bytes = p.decodedBytes();
     }
+    state.counters["decoded_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DecodeFirstTickPictures)->Unit(benchmark::kMillisecond);
 

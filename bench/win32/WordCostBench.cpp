@@ -7,11 +7,11 @@
 //
 //   wine bench_word_cost.exe [RUNS]
 
-#include "game/WindowEvents.h"
 #include "game/WordPattern.h"
 #include "platform/win32/BoxText.h"
 #include "platform/win32/Win32MainWindow.h"
 #include "platform/win32/system/WideText.h"
+#include "tests/support/IdleWindowEvents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -26,21 +26,6 @@
 namespace {
 
 using namespace kelvaro;
-
-class IdleEvents final : public WindowEvents {
-public:
-    void FormCreate() override { }
-    void FormActivate() override { }
-    void FormClose() override { }
-    void btnExitClick() override { }
-    void Exit1Click() override { }
-    void NewClick() override { }
-    void SoundClick() override { }
-    void HelpTopicsClick() override { }
-    void AboutClick() override { }
-    void PanelClick(int) override { }
-    void Timer1Timer() override { }
-};
 
 // The median and the slowest of runs of the work, in milliseconds.
 void report(const char* what, int runs, const std::function<void(int)>& work)
@@ -96,7 +81,7 @@ int main(int argc, char** argv)
     const std::u32string huge = repeated(U"abcdefghijklmnopqrstuvwxyz", std::size_t { 16 } << 20);
     const std::u32string zebra = U"zebra";
 
-    IdleEvents events;
+    testing_support::IdleWindowEvents events;
     Win32MainWindow window(::GetModuleHandleW(nullptr));
     window.create(events);
     HWND frame = ::FindWindowW(nullptr, L"Kelvaro");

@@ -5,6 +5,7 @@
 #include "platform/qt/accessibility/AlertRole.h"
 #include "platform/qt/dialogs/MessageCopy.h"
 
+#include "services/dialogs/Utf16Units.h"
 #include "services/dialogs/VisibleText.h"
 
 #include <QFontMetrics>
@@ -21,7 +22,6 @@
 namespace kelvaro {
 
 namespace {
-const QString ellipsis = QStringLiteral("\u2026");
 
 // The label that shows the box's text; the toolkit names it so.
 const QLabel* textLabelOf(const QMessageBox& box)
@@ -68,7 +68,7 @@ QString shortened(const QString& text, const QFontMetrics& metrics, int maxWidth
     if (lines.size() > maxLines) {
         const QString last = lines.back();
         lines = lines.mid(0, maxLines - 2);
-        lines << ellipsis << last;
+        lines << QString(QChar(ellipsis)) << last;
     }
     return lines.join(QLatin1Char('\n'));
 }

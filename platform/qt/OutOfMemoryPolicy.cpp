@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -113,11 +112,6 @@ __attribute__((constructor(101))) void takeOver()
         if (kelvaro::memoryHasRunOut())
             kelvaro::endForWantOfMemory();
     });
-    // Besides the user-interface thread, the program's few threads (the
-    // toolkit's and the sound output's) allocate little and seldom; each
-    // would otherwise get an arena of its own, with its pages touched, for
-    // the sake of allocations that never contend. They share the main one.
-    ::mallopt(M_ARENA_MAX, 1);
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) == 0) {
         if (::pthread_attr_setstacksize(&attributes, kelvaro::threadStackBytes) == 0)

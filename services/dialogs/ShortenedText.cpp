@@ -1,5 +1,6 @@
 #include "services/dialogs/ShortenedText.h"
 
+#include "services/dialogs/Utf16Units.h"
 #include "services/dialogs/VisibleText.h"
 
 #include <algorithm>
@@ -9,8 +10,6 @@ namespace kelvaro {
 
 namespace {
 
-constexpr char16_t ellipsis = u'\u2026';
-
 // The line's beginning and end around an ellipsis, as much of both as fits;
 // one more character on each side widens the line, so the most that fits is
 // found by halving. A surrogate pair is never cut.
@@ -19,10 +18,9 @@ std::u16string elidedMiddle(std::u16string_view line, const LineWidth& width, in
     const auto candidate = [&](std::size_t keep) {
         std::size_t head = keep;
         std::size_t tail = keep;
-        if (head > 0 && head < line.size() && line[head] >= 0xDC00 && line[head] <= 0xDFFF)
+        if (head > 0 && head < line.size() && isLowSurrogate(line[head]))
             ++head;
-        if (tail > 0 && tail < line.size() && line[line.size() - tail] >= 0xDC00
-            && line[line.size() - tail] <= 0xDFFF)
+        if (tail > 0 && tail < line.size() && isLowSurrogate(line[line.size() - tail]))
             ++tail;
         std::u16string shown(line.substr(0, head));
         shown.push_back(ellipsis);

@@ -1,23 +1,13 @@
 #include "services/dialogs/VisibleText.h"
 
+#include "services/dialogs/Utf16Units.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace kelvaro {
 
 namespace {
-
-constexpr char16_t ellipsis = u'\u2026';
-
-bool isHighSurrogate(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLowSurrogate(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // The line's first and last keep characters around an ellipsis, no surrogate
 // pair cut; the line is longer than 2 * keep + 1.

@@ -7,7 +7,11 @@
 // as many lines as it has pixels down. Whatever the box shows of the whole
 // text it shows of this part too, and fitting this part costs what the box
 // holds, not what the text holds (a word of 16 MiB in the end-of-game
-// message, say).
+// message, say). Combining marks and zero-width characters are the exception
+// to the rule: they take no width of their own, so a text written with them
+// (a word list in decomposed form, say) may be cut to fewer characters than
+// its box has room for. The box then shows less than it could, never a text
+// longer than it holds.
 
 #include <cstddef>
 #include <string>

@@ -3,10 +3,12 @@
 // stream that is cut, corrupt or of another length is refused with an error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,6 +80,11 @@ struct StreamCase {
     Bytes (*expected)();
 };
 
+void PrintTo(const StreamCase& streamCase, std::ostream* out)
+{
+    *out << streamCase.file;
+}
+
 class LzmaStream : public testing::TestWithParam<StreamCase> { };
 
 TEST_P(LzmaStream, DecodesToExactlyTheBytesThatWerePacked)
@@ -111,10 +118,6 @@ TEST_P(LzmaStream, AnotherLengthThanTheStreamsIsRefused)
     EXPECT_THROW(decoded(withStatedSize(stream, size), size + 1), EReadError);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
-    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
-        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }));
-
 TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
 {
     const Bytes good = fixture("text-default.lzma");
@@ -136,31 +139,81 @@ TEST(LzmaDecoder, AHeaderThatIsNotLzmasIsRefused)
     }
 }
 
-// A corrupt stream may decode to other bytes, but never reads or writes
-// outside what it was given, and either ends in an error or fills the buffer.
-TEST(LzmaDecoder, AFlippedByteEndsInAnErrorOrOtherBytes)
+TEST_P(LzmaStream, AByteAfterTheEndIsRefused)
 {
-    const Bytes good = fixture("far-repeats.lzma");
-    const std::size_t size = farRepeats().size();
-    int refused = 0;
-    for (std::size_t at = 13; at < good.size(); at += 7) {
-        Bytes stream = good;
-        stream[at] ^= 0x5A;
-        try {
-            decoded(stream, size);
-        } catch (const EReadError&) {
-            ++refused;
+    const Bytes expected = GetParam().expected();
+    for (const bool statedSize : { false, true }) {
+        for (const std::uint8_t extra : { 0x00, 0xFF }) {
+            Bytes stream = fixture(GetParam().file);
+            if (statedSize)
+                stream = withStatedSize(stream, expected.size());
+            stream.push_back(extra);
+            EXPECT_THROW(decoded(stream, expected.size()), EReadError)
+                << "byte " << int { extra } << (statedSize ? ", size stated" : ", ends in a marker");
         }
     }
-    EXPECT_GT(refused, 0);
 }
+
+// The last byte carries the end of the final interval, which nothing after it
+// could show to be wrong; only the range coder's end at zero does.
+TEST_P(LzmaStream, AFlippedBitInTheLastByteIsRefused)
+{
+    const Bytes expected = GetParam().expected();
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        Bytes stream = fixture(GetParam().file);
+        stream.back() ^= static_cast<std::uint8_t>(1u << bit);
+        EXPECT_THROW(decoded(stream, expected.size()), EReadError) << "bit " << bit;
+    }
+}
+
+// Every single-bit flip after the dictionary size (which the decoder does not
+// need: the whole buffer is its dictionary) either ends in an error or decodes
+// to other bytes than were packed; a damaged stream never passes as the
+// original. The format has no checksum, so a flip in the first bytes of the
+// code, which carry the first literal's bits evenly, passes as another first
+// byte; all others are refused. The sanitizer builds add that no flip reads or
+// writes outside its buffers. The wide stream is flipped at every fifth byte
+// only, to keep the test quick.
+TEST_P(LzmaStream, EveryFlippedBitEndsInAnErrorOrOtherBytes)
+{
+    const Bytes good = fixture(GetParam().file);
+    const Bytes expected = GetParam().expected();
+    const std::size_t step = good.size() > 1000 ? 5 : 1;
+    for (std::size_t at = 5; at < good.size(); at += step) {
+        for (unsigned bit = 0; bit < 8; ++bit) {
+            Bytes stream = good;
+            stream[at] ^= static_cast<std::uint8_t>(1u << bit);
+            Bytes out(expected.size(), 0xEE);
+            try {
+                LzmaDecoder::decode(stream, out);
+            } catch (const EReadError&) {
+                continue;
+            }
+            EXPECT_NE(out, expected) << "byte " << at << ", bit " << bit << " decodes to the original";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FromXz, LzmaStream,
+    testing::Values(StreamCase { "text-default.lzma", text }, StreamCase { "text-lc1-pb0.lzma", text },
+        StreamCase { "text-lc2-lp2-pb4.lzma", text }, StreamCase { "far-repeats.lzma", farRepeats }),
+    // Each case is named after its file: by default gtest names it by its
+    // index and prints it by its bytes, which hold addresses, so ctest's name
+    // for a case changed with every build.
+    [](const testing::TestParamInfo<StreamCase>& info) {
+        std::string name = info.param.file;
+        name.resize(name.find('.'));
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
 
 TEST(PackedStream, GoesToItsStretchOfTheImageAndNowhereElse)
 {
     const Bytes expected = text();
     Bytes image(expected.size() + 20, 0xEE);
     const Bytes packed = fixture("text-lc1-pb0.lzma");
-    PackedStream { packed, 12, expected.size(), false }.unpackInto(image);
+    const ImageStretch stretch[] = { { 12, expected.size() } };
+    PackedStream { packed, stretch, false }.unpackInto(image);
     EXPECT_EQ(Bytes(image.begin() + 12, image.begin() + 12 + static_cast<std::ptrdiff_t>(expected.size())),
         expected);
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 12), Bytes(12, 0xEE));
@@ -172,7 +225,8 @@ TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
     // text-lc1-pb0.lzma taken as a delta-coded stream: its bytes are the differences.
     const Bytes differences = text();
     Bytes image(differences.size());
-    PackedStream { fixture("text-lc1-pb0.lzma"), 0, image.size(), true }.unpackInto(image);
+    const ImageStretch stretch[] = { { 0, image.size() } };
+    PackedStream { fixture("text-lc1-pb0.lzma"), stretch, true }.unpackInto(image);
     std::uint8_t sum = 0;
     for (std::size_t i = 0; i < image.size(); ++i) {
         sum = static_cast<std::uint8_t>(i == 0 ? differences[0] : sum + differences[i]);
@@ -180,18 +234,27 @@ TEST(PackedStream, ADeltaCodedStreamIsSummedBack)
     }
 }
 
-TEST(PackedStream, DeltaCodingRoundTripsEveryByteValue)
+// A unit check of undoDelta alone, against sums worked out by hand. That the
+// page's packer writes the differences it undoes is shown under node, where
+// ProgramModule.EmbedsEveryAssetFileWithExactlyItsBytes compares every sound
+// unpacked from the module with its file.
+TEST(PackedStream, UndoDeltaSumsEachByteOntoTheOneBeforeItModulo256)
 {
-    Bytes original;
-    for (int i = 0; i < 600; ++i)
-        original.push_back(static_cast<std::uint8_t>((i * 37 + i * i) & 0xFF));
-    // The encoding, as tools/web/pack-resources.mjs does it: from the end.
-    Bytes coded = original;
-    for (std::size_t i = coded.size() - 1; i > 0; --i)
-        coded[i] = static_cast<std::uint8_t>(coded[i] - coded[i - 1]);
-    ASSERT_NE(coded, original);
-    PackedStream::undoDelta(coded);
-    EXPECT_EQ(coded, original);
+    struct Case {
+        Bytes coded;
+        Bytes original;
+    };
+    const Case cases[] = {
+        { {}, {} },
+        { { 0x7F }, { 0x7F } },
+        { { 0x10, 0x05, 0xFB, 0x00, 0x80, 0x80, 0xFF }, { 0x10, 0x15, 0x10, 0x10, 0x90, 0x10, 0x0F } },
+        { { 0xFF, 0x01, 0x01, 0xFF }, { 0xFF, 0x00, 0x01, 0x00 } },
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = c.coded;
+        PackedStream::undoDelta(bytes);
+        EXPECT_EQ(bytes, c.original) << "from " << testing::PrintToString(c.coded);
+    }
 }
 
 TEST(PackedStream, AStretchOutsideTheImageIsRefused)
@@ -202,9 +265,48 @@ TEST(PackedStream, AStretchOutsideTheImageIsRefused)
         = { { 1, size }, { size + 1, size }, { 2, SIZE_MAX } };
     for (const auto& [offset, length] : outside) {
         Bytes image(size);
-        EXPECT_THROW((PackedStream { packed, offset, length, false }.unpackInto(image)), EReadError)
+        const ImageStretch stretch[] = { { offset, length } };
+        EXPECT_THROW((PackedStream { packed, stretch, false }.unpackInto(image)), EReadError)
             << offset << " + " << length;
     }
+}
+
+// A stream of several stretches fills them in their order, each with the next
+// of its bytes, and leaves what lies between them alone.
+TEST(PackedStream, StretchesTakeTheStreamsBytesInTurnAndSkipWhatLiesBetween)
+{
+    const Bytes expected = text();
+    ASSERT_GT(expected.size(), 30u);
+    const std::size_t first = 10;
+    const std::size_t rest = expected.size() - first;
+    Bytes image(expected.size() + 40, 0xEE);
+    // The second stretch lies before the first in the image.
+    const ImageStretch stretches[] = { { 30 + rest, first }, { 5, rest } };
+    PackedStream { fixture("text-lc1-pb0.lzma"), stretches, false }.unpackInto(image);
+    const auto at = [&](std::size_t offset, std::size_t size) {
+        return Bytes(image.begin() + static_cast<std::ptrdiff_t>(offset),
+            image.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    };
+    EXPECT_EQ(at(30 + rest, first), Bytes(expected.begin(), expected.begin() + first));
+    EXPECT_EQ(at(5, rest), Bytes(expected.begin() + first, expected.end()));
+    EXPECT_EQ(at(0, 5), Bytes(5, 0xEE));
+    EXPECT_EQ(at(5 + rest, 25), Bytes(25, 0xEE));
+    EXPECT_EQ(at(30 + rest + first, 10), Bytes(10, 0xEE));
+}
+
+// Stretches that together claim more than the image are refused before any
+// room is taken for them, and so are stretches whose sum is not the stream's length.
+TEST(PackedStream, StretchesOfAnotherTotalThanTheStreamAreRefused)
+{
+    const std::size_t size = text().size();
+    const Bytes packed = fixture("text-lc1-pb0.lzma");
+    Bytes image(size + 8);
+    const ImageStretch tooMany[] = { { 0, size }, { 0, size }, { 0, size } };
+    EXPECT_THROW((PackedStream { packed, tooMany, false }.unpackInto(image)), EReadError);
+    const ImageStretch shortOne[] = { { 0, 4 }, { 8, size - 5 } };
+    EXPECT_THROW((PackedStream { packed, shortOne, false }.unpackInto(image)), EReadError);
+    const ImageStretch longOne[] = { { 0, 4 }, { 8, size } };
+    EXPECT_THROW((PackedStream { packed, longOne, false }.unpackInto(image)), EReadError);
 }
 
 } // namespace

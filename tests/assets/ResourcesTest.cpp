@@ -38,6 +38,35 @@ std::vector<std::string> wordLines()
     return lines;
 }
 
+// First in this file, so that in the page's module it runs before any test
+// has locked a picture whole: then only the headers' stream is unpacked, and
+// the headers must read as the file's own from its first byte to its pixels.
+TEST(ProgramModule, APicturesHeadersLockedAloneReadAsItsFileUpToThePixels)
+{
+    namespace fs = std::filesystem;
+    const auto& module = programModule();
+    int pictures = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(KELVARO_ASSETS_DIR) / "pictures")) {
+        if (entry.path().extension() != ".bmp")
+            continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<std::uint8_t> file(
+            (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(file.size(), 14u);
+        const std::size_t pixelsAt
+            = file[10] | (file[11] << 8) | (file[12] << 16) | (std::size_t { file[13] } << 24);
+        ASSERT_LE(pixelsAt, file.size());
+        const auto loaded = module.loadResource(module.findResource(entry.path().stem().string(), "BITMAP"));
+        const auto headers = module.lockResourceHeaders(loaded);
+        ASSERT_EQ(headers.size(), file.size());
+        EXPECT_TRUE(
+            std::equal(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(pixelsAt), headers.begin()));
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 18);
+}
+
 TEST(ProgramModule, EveryEmbeddedResourceIsFoundByItsNameAndType)
 {
     ASSERT_GT(embeddedResourceCount(), 0u);

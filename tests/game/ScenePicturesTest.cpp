@@ -3,6 +3,9 @@
 // released exactly once.
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "GameFixture.h"
 #include "game/ScenePictures.h"
 #include "resources/BmpFile.h"
@@ -34,6 +37,27 @@ TEST(ScenePictures, EveryPictureIsLoadedAtOnceButDecodedOnlyAtItsFirstDraw)
     }
     EXPECT_EQ(module.freeCount(), static_cast<int>(pictureCount));
     EXPECT_EQ(module.badFreeCount(), 0);
+}
+
+// The page's module unpacks a picture's pixels only when it is locked whole,
+// so the window's creation reads only headers, and a draw locks its own pair.
+TEST(ScenePictures, APicturesPixelsAreLockedOnlyWhenItIsFirstDecoded)
+{
+    MemoryResourceModule module;
+    addFixtureResources(module, "front\n");
+    const ScenePictures pictures(module);
+    const auto lockedPictures = [&] {
+        std::vector<std::string_view> locked;
+        for (std::size_t i = 0; i < pictureCount; ++i)
+            if (module.lockCount(pictureName(static_cast<Picture>(i))) > 0)
+                locked.push_back(pictureName(static_cast<Picture>(i)));
+        return locked;
+    };
+    EXPECT_TRUE(lockedPictures().empty());
+    pictures.runsFor(pictures[Picture::imgCage], pictures[Picture::mskCage]);
+    EXPECT_EQ(lockedPictures(), (std::vector<std::string_view> { "imgCage", "mskCage" }));
+    pictures.decode(Picture::imgRat);
+    EXPECT_EQ(lockedPictures(), (std::vector<std::string_view> { "imgRat", "imgCage", "mskCage" }));
 }
 
 TEST(ScenePictures, EveryPictureIsSetAsideOnceAnyHasBeenReadAndOnlyThen)

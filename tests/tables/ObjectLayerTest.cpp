@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <typeinfo>
 
 // A class at global scope, whose mangled name is not a nested one.
@@ -59,6 +60,19 @@ TEST(ObjectLayer, ClassNameIsTheClassesOwnIdentifierWhereverItIsDeclared)
     EXPECT_EQ(ClassOf<TOuterObject::TInner2Object>()->Name(), "TInner2Object");
     // No stored class is a template's instance: such a class keeps its mangled name.
     EXPECT_EQ(TBoxObject<int>().ClassName(), typeid(TBoxObject<int>).name());
+}
+
+// A local class's mangled name starts with its enclosing function's, a form
+// that the registry does not read a class name from, so the class keeps the
+// whole mangled name. No stored class is a local one.
+TEST(ObjectLayer, ALocalClassKeepsItsMangledName)
+{
+    class TLocalObject : public TObject { };
+    const std::string mangled = typeid(TLocalObject).name();
+    EXPECT_EQ(TLocalObject().ClassName(), mangled);
+    EXPECT_EQ(ClassOf<TLocalObject>()->Name(), mangled);
+    EXPECT_NE(mangled, "TLocalObject");
+    EXPECT_NE(mangled.find("TLocalObject"), std::string::npos) << mangled;
 }
 
 TEST(ObjectLayer, InitTableModuleRegistersTheThreeTableClassesAndClearsTableBusy)

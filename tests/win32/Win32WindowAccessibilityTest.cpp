@@ -7,6 +7,7 @@
 #include "game/SceneConstants.h"
 #include "platform/win32/MenuIds.h"
 #include "platform/win32/Win32MainWindow.h"
+#include "tests/support/IdleWindowEvents.h"
 #include "tests/win32/ChildVariant.h"
 #include "tests/win32/ComApartment.h"
 
@@ -24,28 +25,20 @@ using testing_support::childVariant;
 
 using Microsoft::WRL::ComPtr;
 
-class RecordingEvents final : public WindowEvents {
+// Only the presses the tests watch are recorded; every other event is idle.
+class RecordingEvents final : public testing_support::IdleWindowEvents {
 public:
-    void FormCreate() override { }
-    void FormActivate() override { }
-    void FormClose() override { }
-    void btnExitClick() override { }
-    void Exit1Click() override { }
     void NewClick() override
     {
         if (onNew)
             onNew();
     }
-    void SoundClick() override { }
-    void HelpTopicsClick() override { }
-    void AboutClick() override { }
     void PanelClick(int n) override
     {
         clicks.push_back(n);
         if (onClick)
             onClick(n);
     }
-    void Timer1Timer() override { }
 
     std::vector<int> clicks;
     std::function<void(int)> onClick;

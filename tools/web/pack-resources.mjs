@@ -1,13 +1,18 @@
 // Writes the page's embedded resources as a C++ source: the resource image
 // (each resource at a 16-byte boundary and followed by one zero byte, so that
 // a text resource reads as a zero-terminated string, as the native builds lay
-// them out) packed by xz into LZMA streams: one for all that is not a sound,
-// and one for each sound, delta-coded first. The module carries only the
+// them out) packed by xz into LZMA streams. The module carries only the
 // streams; the image itself is zero memory, and a stream is unpacked
-// (resources/PackedStream.cpp) when one of its resources is first locked:
-// the pictures at the start, a sound when it first plays, since the sounds
-// are most of the decoding work and the start needs none of them. This is the
-// only encoder of that format.
+// (resources/PackedStream.cpp) when it is first needed:
+// - the first stream holds every picture's headers (its file up to the pixels)
+//   and all that is neither a picture nor a sound; it is unpacked at the start,
+//   where every picture's headers are checked;
+// - each picture and its mask ("imgX" and "mskX") share a stream of their
+//   pixels, unpacked when the pair is first drawn, so that the start unpacks
+//   only the pictures of the first scene, not the largest ones it never shows;
+// - each sound has a stream of its own, delta-coded first, unpacked when it
+//   first plays.
+// This is the only encoder of that format.
 //
 // usage: node pack-resources.mjs OUTPUT.cpp XZ FILE|NAME|TYPE...
 import { execFileSync } from "node:child_process";
@@ -28,8 +33,8 @@ const resources = entries.map((entry) => {
   if (!type || /["\\]/.test(name + type)) throw new Error(`not a resource entry: ${entry}`);
   return { name, type, bytes: fs.readFileSync(file) };
 });
-// The image holds first all that is not a sound, in one stream, then the
-// sounds, one stream each; the table keeps the entries' order.
+// The image holds first all that is not a sound, then the sounds; the table
+// keeps the entries' order.
 const rest = resources.filter((r) => !deltaCodedTypes.has(r.type));
 const sounds = resources.filter((r) => deltaCodedTypes.has(r.type));
 let size = 0;
@@ -41,21 +46,41 @@ size = align(size);
 const image = Buffer.alloc(size);
 for (const r of resources) r.bytes.copy(image, r.offset);
 
-const streams = [];
-if (rest.length > 0) {
-  for (const r of rest) r.stream = 0;
-  const last = rest[rest.length - 1];
-  streams.push({ offset: 0, size: last.offset + last.bytes.length + 1, delta: false });
+// A picture's headers end where its file says its pixels begin; a file too
+// short to say so is all headers (the reader refuses it at the start).
+const headersLength = (r) => {
+  if (r.type !== "BITMAP" || r.bytes.length < 14) return r.bytes.length;
+  return Math.min(r.bytes.readUInt32LE(10), r.bytes.length);
+};
+const headers = { stretches: [], delta: false };
+const streams = [headers];
+const pairs = new Map();
+for (const r of rest) {
+  r.headerStream = 0;
+  r.stream = 0;
+  const head = headersLength(r);
+  if (head > 0) headers.stretches.push({ offset: r.offset, size: head });
+  if (head === r.bytes.length) continue;
+  // "imgchain" and "mskChain" are a pair too: the names' case differs.
+  const key = /^(img|msk)/.test(r.name) ? r.name.slice(3).toLowerCase() : r.name;
+  if (!pairs.has(key)) {
+    pairs.set(key, streams.length);
+    streams.push({ stretches: [], delta: false });
+  }
+  r.stream = pairs.get(key);
+  streams[r.stream].stretches.push({ offset: r.offset + head, size: r.bytes.length - head });
 }
+// A stream of no stretch could not be written as a C++ array.
+if (headers.stretches.length === 0) headers.stretches.push({ offset: 0, size: 0 });
 for (const r of sounds) {
-  r.stream = streams.length;
-  streams.push({ offset: r.offset, size: r.bytes.length, delta: true });
+  r.headerStream = r.stream = streams.length;
+  streams.push({ stretches: [{ offset: r.offset, size: r.bytes.length }], delta: true });
 }
 // Little literal context: the pictures' bytes are 4-bit pixel pairs and the
 // sounds' bytes differences, of which the byte before tells only its top bit
 // (the default three bits make the streams 1 % longer, none 0.6 %).
 for (const stream of streams) {
-  const bytes = Buffer.from(image.subarray(stream.offset, stream.offset + stream.size));
+  const bytes = Buffer.concat(stream.stretches.map((t) => image.subarray(t.offset, t.offset + t.size)));
   if (stream.delta) for (let i = bytes.length - 1; i > 0; --i) bytes[i] = (bytes[i] - bytes[i - 1]) & 0xff;
   stream.packed = execFileSync(xz, ["--format=lzma", "--lzma1=preset=9e,lc=1,lp=0,pb=0", "--stdout"],
     { input: bytes, maxBuffer: 64 << 20 });
@@ -81,14 +106,20 @@ namespace {
 alignas(16) std::uint8_t image[${size}];
 
 // ${size} bytes of resources in ${packedTotal}; each literal's own zero is not part of it.
-${streams.map((stream, i) => `const std::uint8_t packed${i}[${stream.packed.length} + 1] =\n${literal(stream.packed)};\n`).join("\n")}
+${streams.map((stream, i) => `const std::uint8_t packed${i}[${stream.packed.length} + 1] =\n${literal(stream.packed)};\nconst kelvaro::ImageStretch stretches${i}[] = { ${stream.stretches.map((t) => `{ ${t.offset}, ${t.size} }`).join(", ")} };\n`).join("\n")}
 const kelvaro::PackedStream streams[] = {
-${streams.map((stream, i) => `    { { packed${i}, sizeof packed${i} - 1 }, ${stream.offset}, ${stream.size}, ${stream.delta ? "true" : "false"} },`).join("\n")}
+${streams.map((stream, i) => `    { { packed${i}, sizeof packed${i} - 1 }, stretches${i}, ${stream.delta ? "true" : "false"} },`).join("\n")}
 };
 std::once_flag unpacked[${streams.length}];
 
-// The stream of each resource.
+// The stream of each resource's headers, and of the rest of it.
+const std::size_t headerStreamOf[] = { ${resources.map((r) => r.headerStream).join(", ")}, 0 };
 const std::size_t streamOf[] = { ${resources.map((r) => r.stream).join(", ")}, 0 };
+
+void unpackStream(std::size_t stream)
+{
+    std::call_once(unpacked[stream], [stream] { streams[stream].unpackInto(image); });
+}
 
 } // namespace
 
@@ -104,8 +135,13 @@ const std::size_t embeddedResourceCount = ${resources.length};
 
 void unpackEmbeddedResource(std::size_t index)
 {
-    const std::size_t stream = streamOf[index];
-    std::call_once(unpacked[stream], [stream] { streams[stream].unpackInto(image); });
+    unpackStream(headerStreamOf[index]);
+    unpackStream(streamOf[index]);
+}
+
+void unpackEmbeddedResourceHeaders(std::size_t index)
+{
+    unpackStream(headerStreamOf[index]);
 }
 
 } // namespace kelvaro::detail

@@ -16,6 +16,8 @@ import fs from "node:fs";
 import { createRequire } from "node:module";
 import path from "node:path";
 
+import { minifiedStyle } from "./minified-style.mjs";
+
 const [siteDir, moduleDir, pageDir, helpFile, iconDir, license, emscriptenCopyright, muslCopyright, apacheLicense] =
   process.argv.slice(2);
 if (!apacheLicense) {
@@ -126,28 +128,6 @@ async function minified(code, name) {
   }
 }
 const minifiedFile = async (file) => Buffer.from(await minified(fs.readFileSync(file, "utf8"), path.basename(file)));
-
-// The style without its comments and the spaces that mean nothing: around
-// braces and semicolons, after commas, and runs of them. Quoted strings (the
-// icons' data URLs, the font names) are kept as they are.
-function minifiedStyle(css) {
-  const squeezed = (text) => text.replace(/\s+/g, " ").replace(/ ?([{};]) ?/g, "$1").replace(/, /g, ",");
-  const token = /\/\*[\s\S]*?\*\/|"(?:[^"\\\n]|\\.)*"|'(?:[^'\\\n]|\\.)*'/g;
-  let out = "";
-  let plain = "";
-  let at = 0;
-  for (const match of css.matchAll(token)) {
-    plain += css.slice(at, match.index);
-    at = match.index + match[0].length;
-    if (match[0].startsWith("/*")) {
-      plain += " ";
-    } else {
-      out += squeezed(plain) + match[0];
-      plain = "";
-    }
-  }
-  return (out + squeezed(plain + css.slice(at))).trim() + "\n";
-}
 
 // The licence notices: the game's own, and those of what the toolchain
 // compiles into the module and writes as its loader.
