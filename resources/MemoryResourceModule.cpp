@@ -58,22 +58,35 @@ std::span<const std::uint8_t> MemoryResourceModule::lockResourceHeaders(Resource
     return entry->bytes;
 }
 
-int MemoryResourceModule::lockCount(std::string_view name) const
+int MemoryResourceModule::sumFor(std::string_view name, int Entry::*counter) const
 {
-    int count = 0;
+    int sum = 0;
     for (const auto& entry : m_entries)
         if (entry.name == name)
-            count += entry.locked;
-    return count;
+            sum += entry.*counter;
+    return sum;
 }
 
-void MemoryResourceModule::freeResource(ResourceHandle loaded) const
+int MemoryResourceModule::lockCount(std::string_view name) const
+{
+    return sumFor(name, &Entry::locked);
+}
+
+const MemoryResourceModule::Entry* MemoryResourceModule::loadedEntry(ResourceHandle loaded) const
 {
     const Entry* entry = entryFor(loaded, LoadedTag);
     if (entry == nullptr || entry->loaded == 0) {
         ++m_badFrees;
-        return;
+        return nullptr;
     }
+    return entry;
+}
+
+void MemoryResourceModule::freeResource(ResourceHandle loaded) const
+{
+    const Entry* entry = loadedEntry(loaded);
+    if (entry == nullptr)
+        return;
     --entry->loaded;
     ++m_frees;
     m_freed.push_back(loaded);
@@ -82,21 +95,13 @@ void MemoryResourceModule::freeResource(ResourceHandle loaded) const
 void MemoryResourceModule::setAside(ResourceHandle loaded) const
 {
     // Only a loaded resource can be set aside; anything else is a bad free's kin.
-    const Entry* entry = entryFor(loaded, LoadedTag);
-    if (entry == nullptr || entry->loaded == 0) {
-        ++m_badFrees;
-        return;
-    }
-    ++entry->setAside;
+    if (const Entry* entry = loadedEntry(loaded))
+        ++entry->setAside;
 }
 
 int MemoryResourceModule::setAsideCount(std::string_view name) const
 {
-    int count = 0;
-    for (const auto& entry : m_entries)
-        if (entry.name == name)
-            count += entry.setAside;
-    return count;
+    return sumFor(name, &Entry::setAside);
 }
 
 std::string_view MemoryResourceModule::nameAt(const std::uint8_t* address) const

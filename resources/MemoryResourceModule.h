@@ -54,6 +54,10 @@ private:
         mutable int locked = 0;
     };
     const Entry* entryFor(ResourceHandle handle, ResourceHandle tag) const;
+    // The entry of a handle that is loaded now; anything else counts as a bad free.
+    const Entry* loadedEntry(ResourceHandle loaded) const;
+    // One of an entry's counters, summed over the entries of that name.
+    int sumFor(std::string_view name, int Entry::*counter) const;
 
     // Entries are never removed, so a handle stays valid for the module's life.
     std::vector<Entry> m_entries;
