@@ -353,7 +353,7 @@ async function startFailures(lane) {
   {
     const page = await lane.newPage();
     await page.goto("file://" + path.resolve(siteDir, "index.html"));
-    await page.evaluate(() => window.kelvaroReady);
+    await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
     const notice = await page.$eval("#StartFailure", (n) => (n.hidden ? null : n.innerText));
     check(notice !== null && /opened from a file/.test(notice) && /http\.server/.test(notice),
       `opened from file:// the page says to serve it (${JSON.stringify(notice)})`);
@@ -468,7 +468,7 @@ async function unkeptWordList(lane) {
   const varying = (q, r) => r.writeHead(200, { "Content-Type": "text/plain", Vary: "*" }).end("qqqqqqqqqqqqqqqq\n");
   const page = await underWorker(laneCase(lane, "unkept", { wordList: varying }));
   await page.reload();
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   equal(await wordText(page), "_ ".repeat(16), "a word list the worker cannot keep is still played from the server");
   await done(page, "unkeptWordList");
 }

@@ -92,7 +92,7 @@ async function openPage(query) {
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   return page;
 }
 
