@@ -96,20 +96,22 @@ function joinedDataSection(body) {
     unsigned(image.length), image]);
 }
 
+// The module with its data segments joined. With bulk memory the module also
+// has a data count section, which must then count the one segment left.
 function joinDataSegments(wasm) {
-  const parts = [wasm.subarray(0, 8)];
-  let at = 8;
-  while (at < wasm.length) {
+  const sections = [];
+  for (let at = 8; at < wasm.length;) {
     const id = wasm[at];
     const [size, bodyAt] = readUnsigned(wasm, at + 1);
-    const body = wasm.subarray(bodyAt, bodyAt + size);
-    // A data count section would have to change with the count; none is written without bulk memory.
-    if (id === 12) return wasm;
-    const joined = id === 11 ? joinedDataSection(body) : null;
-    parts.push(joined ? Buffer.concat([Buffer.from([11]), unsigned(joined.length), joined]) : wasm.subarray(at, bodyAt + size));
+    sections.push({ id, whole: wasm.subarray(at, bodyAt + size), body: wasm.subarray(bodyAt, bodyAt + size) });
     at = bodyAt + size;
   }
-  return Buffer.concat(parts);
+  const data = sections.find((s) => s.id === 11);
+  const joined = data ? joinedDataSection(data.body) : null;
+  if (!joined) return wasm;
+  const section = (id, body) => Buffer.concat([Buffer.from([id]), unsigned(body.length), body]);
+  return Buffer.concat([wasm.subarray(0, 8), ...sections.map((s) =>
+    s.id === 11 ? section(11, joined) : s.id === 12 ? section(12, unsigned(1)) : s.whole)]);
 }
 
 // Every script of the page runs almost all of its functions while the game
