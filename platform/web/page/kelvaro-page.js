@@ -2,9 +2,9 @@
 // label, the menus, the timer, the sound and the dialogs, and calls the game's
 // entry points (kelvaro_*) as the player acts. The game reaches it through
 // Module.kelvaroPage (platform/web/Web*.cpp).
-"use strict";
-
 (function () {
+  "use strict";
+
   const helpFile = "Kelvaro.HLP";
   // The page asks for its word list in its head (index.html), under this name.
   const wordFile = window.kelvaroWordFile.name;
@@ -662,9 +662,9 @@
     }
   }
 
-  const reloadAdvice =
-    "Reload the page. If this happens again, the site on the server is incomplete: " +
-    "put the whole of the game's folder there again, as it was built.";
+  // What to do when the site is incomplete: the page's markup says it, for a
+  // script that cannot be loaded at all (index.html).
+  const reloadAdvice = document.querySelector("#StartFailure .advice").textContent;
 
   function checkCanStart() {
     if (location.protocol === "file:")
@@ -674,8 +674,6 @@
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
       throw new StartFailure("This browser does not run WebAssembly, or has it switched off.",
         "Open the page in a current browser (Chromium, Firefox or Safari), or switch WebAssembly on.");
-    if (typeof createKelvaro !== "function")
-      throw new StartFailure("The game's loader (kelvaro.js) could not be loaded.", reloadAdvice);
   }
 
   // The module, compiled. Its name carries its content's hash, and the page
