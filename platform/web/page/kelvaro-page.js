@@ -100,6 +100,17 @@
     }
   }
 
+  // A row of the game's 0xFFRRGGBB words into the canvas's RGBA bytes. A
+  // function of its own, called a row at a time, is compiled to machine code
+  // after the first rows of the start's scene; one loop over the whole scene
+  // would run in the interpreter until the engine replaced it in mid-loop.
+  function swapRow(source, out, begin, end) {
+    for (let i = begin; i < end; ++i) {
+      const p = source[i];
+      out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
+    }
+  }
+
   class KelvaroPage {
     constructor(game, manualTimer) {
       this.game = game;
@@ -202,10 +213,7 @@
       }
       const source = new Uint32Array(this.game.HEAPU8.buffer, pixels, width * height);
       const out = this.image32;
-      for (let i = firstRow * width, end = endRow * width; i < end; ++i) {
-        const p = source[i];
-        out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
-      }
+      for (let row = firstRow; row < endRow; ++row) swapRow(source, out, row * width, (row + 1) * width);
       this.context2d.putImageData(this.image, 0, 0, 0, firstRow, width, endRow - firstRow);
       // How many scenes have been presented, and when the first two were (the
       // start's and the first tick's), for the page test and the benchmark.
