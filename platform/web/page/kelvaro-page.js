@@ -629,6 +629,7 @@
   function holdFile(game, name, bytes, statedSize = bytes.length, readable = true) {
     giveText(game, name);
     const at = game._kelvaro_hold_file(bytes.length, statedSize, readable ? 1 : 0);
+    if (!at) throw new Error(`the game keeps no files in memory, so ${name} cannot be handed to it`);
     // The call may have grown the game's memory, which gives it a new view.
     game.HEAPU8.set(bytes, at);
     heldFiles.set(name, { size: bytes.length, statedSize, readable });
