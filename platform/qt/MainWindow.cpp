@@ -53,6 +53,7 @@ QFont pixelFont(const QString& family, int pixels)
     QFont font(family);
     font.setBold(true);
     font.setPixelSize(pixels);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
