@@ -83,17 +83,27 @@ public:
         const std::int32_t index = m_count;
         auto* const data = static_cast<std::uint8_t*>(m_data);
         const auto at = static_cast<std::int64_t>(index);
+        // The 4-byte window is tested first, the size of most items. Each
+        // branch counts its append by incrementing the count in place: storing
+        // index + 1 instead makes the compiler keep a second copy of the index
+        // in every call, since the other sizes' addressing overwrites the
+        // first.
+        if (index < m_appendEnd4) {
+            copyFixed<4>(data + at * 4, item);
+            m_count += 1;
+            return index;
+        }
         if (index < m_appendEnd16) {
             copyFixed<16>(data + at * 16, item);
-        } else if (index < m_appendEnd4) {
-            copyFixed<4>(data + at * 4, item);
-        } else if (index < m_appendEnd) {
-            copyItem(data + at * m_stride, item);
-        } else {
-            return Insert(index, item);
+            m_count += 1;
+            return index;
         }
-        m_count = index + 1;
-        return index;
+        if (index < m_appendEnd) {
+            copyItem(data + at * m_stride, item);
+            m_count += 1;
+            return index;
+        }
+        return addOutsideWindow(item);
     }
     void Delete(std::int32_t index)
     {
@@ -217,6 +227,11 @@ private:
         return (m_classTraits & trait) != 0;
     }
     void checkClass(const std::type_info* type) const;
+    // Add past the window's end, or with no window open: Insert at Count().
+    // Out of line, and given nothing but the item, so that the appends inside
+    // the window keep no copy of the index for this call and no spill of
+    // their registers around it.
+    [[gnu::cold]] std::int32_t addOutsideWindow(const void* item);
 
     // Deletes the last item of a plain table that keeps no capacity as
     // DeleteItems would, when that needs no re-allocation; answers false,
