@@ -1,12 +1,9 @@
 #include "game/Utf16Decoder.h"
 
 #include "game/Utf8.h"
+#include "services/CodePoints.h"
 
 namespace kelvaro {
-
-namespace {
-constexpr char32_t replacement = 0xFFFD;
-}
 
 void Utf16Decoder::take(std::span<const unsigned char> bytes, std::string& out)
 {
@@ -27,30 +24,30 @@ void Utf16Decoder::finish(std::string& out)
     // A surrogate without its partner and a byte without its own are two
     // faults, and each is marked.
     if (m_highSurrogate)
-        appendUtf8(out, replacement);
+        appendUtf8(out, replacementCharacter);
     if (m_oddByte)
-        appendUtf8(out, replacement);
+        appendUtf8(out, replacementCharacter);
     m_highSurrogate.reset();
     m_oddByte.reset();
 }
 
 void Utf16Decoder::takeUnit(char16_t unit, std::string& out)
 {
-    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    const bool high = isHighSurrogate(unit);
+    const bool low = isLowSurrogate(unit);
     if (m_highSurrogate) {
         const char16_t first = *m_highSurrogate;
         m_highSurrogate.reset();
         if (low) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(first) - 0xD800) << 10U) + (unit - 0xDC00U));
+            appendUtf8(out, joinSurrogates(first, unit));
             return;
         }
-        appendUtf8(out, replacement);
+        appendUtf8(out, replacementCharacter);
     }
     if (high)
         m_highSurrogate = unit;
     else
-        appendUtf8(out, low ? replacement : static_cast<char32_t>(unit));
+        appendUtf8(out, low ? replacementCharacter : static_cast<char32_t>(unit));
 }
 
 } // namespace kelvaro

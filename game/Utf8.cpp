@@ -1,15 +1,12 @@
 #include "game/Utf8.h"
 
+#include "services/CodePoints.h"
+
 #include <cstdint>
 
 namespace kelvaro {
 
 namespace {
-constexpr char32_t replacementCharacter = 0xFFFD;
-constexpr char32_t maxCodePoint = 0x10FFFF;
-constexpr char32_t firstSurrogate = 0xD800;
-constexpr char32_t lastSurrogate = 0xDFFF;
-
 bool isContinuation(unsigned char byte)
 {
     return (byte & 0xC0U) == 0x80U;
@@ -18,14 +15,14 @@ bool isContinuation(unsigned char byte)
 
 void appendUtf8(std::string& out, char32_t c)
 {
-    if (c > maxCodePoint || (c >= firstSurrogate && c <= lastSurrogate))
+    if (!isScalarValue(c))
         c = replacementCharacter;
     if (c < 0x80) {
         out.push_back(static_cast<char>(c));
     } else if (c < 0x800) {
         out.push_back(static_cast<char>(0xC0U | (c >> 6U)));
         out.push_back(static_cast<char>(0x80U | (c & 0x3FU)));
-    } else if (c < 0x10000) {
+    } else if (c < firstSupplementary) {
         out.push_back(static_cast<char>(0xE0U | (c >> 12U)));
         out.push_back(static_cast<char>(0x80U | ((c >> 6U) & 0x3FU)));
         out.push_back(static_cast<char>(0x80U | (c & 0x3FU)));
@@ -70,7 +67,7 @@ std::u32string utf8ToU32(std::string_view utf8)
         } else if ((lead & 0xF8U) == 0xF0U) {
             length = 4;
             c = lead & 0x07U;
-            minimum = 0x10000;
+            minimum = firstSupplementary;
         }
         bool valid = length != 0 && i + length <= utf8.size();
         for (std::size_t k = 1; valid && k < length; ++k) {
@@ -78,7 +75,7 @@ std::u32string utf8ToU32(std::string_view utf8)
             valid = isContinuation(byte);
             c = (c << 6U) | (byte & 0x3FU);
         }
-        if (valid && (c < minimum || c > maxCodePoint || (c >= firstSurrogate && c <= lastSurrogate)))
+        if (valid && (c < minimum || !isScalarValue(c)))
             valid = false;
         if (valid) {
             out.push_back(c);

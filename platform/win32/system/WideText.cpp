@@ -1,5 +1,7 @@
 #include "platform/win32/system/WideText.h"
 
+#include "services/CodePoints.h"
+
 #include <limits>
 #include <windows.h>
 
@@ -30,21 +32,17 @@ std::wstring utf8ToWide(std::string_view text)
 
 std::wstring utf32ToWide(std::u32string_view text)
 {
-    constexpr char32_t replacement = 0xFFFD;
-    constexpr char32_t lastBmp = 0xFFFF;
-    constexpr char32_t lastCodePoint = 0x10FFFF;
     std::wstring wide;
     wide.reserve(text.size());
     for (char32_t c : text) {
-        if (c > lastCodePoint || (c >= 0xD800 && c <= 0xDFFF))
-            c = replacement;
-        if (c <= lastBmp) {
+        if (!isScalarValue(c))
+            c = replacementCharacter;
+        if (c < firstSupplementary) {
             wide.push_back(static_cast<wchar_t>(c));
             continue;
         }
-        const char32_t v = c - 0x10000;
-        wide.push_back(static_cast<wchar_t>(0xD800 + (v >> 10U)));
-        wide.push_back(static_cast<wchar_t>(0xDC00 + (v & 0x3FFU)));
+        wide.push_back(static_cast<wchar_t>(highSurrogateOf(c)));
+        wide.push_back(static_cast<wchar_t>(lowSurrogateOf(c)));
     }
     return wide;
 }
