@@ -114,8 +114,10 @@ public:
                 m_count = index;
                 return;
             }
-            if (!m_static && !m_keepCapacity && classIs(LibraryDelete) && dropLastInPlace())
+            if (!m_static && !m_keepCapacity && classIs(LibraryDelete)) {
+                dropLast();
                 return;
+            }
         }
         DeleteItems(index, 1);
     }
@@ -234,25 +236,25 @@ private:
     [[gnu::cold]] std::int32_t addOutsideWindow(const void* item);
 
     // Deletes the last item of a plain table that keeps no capacity as
-    // DeleteItems would, when that needs no re-allocation; answers false,
-    // changing nothing, when it does.
-    bool dropLastInPlace()
+    // DeleteItems would, in the same order of steps, without its calls when
+    // the block stays as it is. Raises ETableExpand, as DeleteItems does, when
+    // the block cannot be made smaller.
+    void dropLast()
     {
         syncAppendWindow();
         const std::int32_t count = m_count;
         const std::int64_t capacity = capacityFor(count - 1, m_delta);
+        m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, count);
         if (capacity != m_capacity) {
             if (allocationFor(capacity) != m_allocated)
-                return false;
+                changeCapacity(capacity);
             m_capacity = capacity;
         }
-        m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, count);
         m_count = count - 1;
         m_liveCount -= 1;
         m_highWater = count - 1;
         m_modified = true;
         openDropWindow();
-        return true;
     }
     // Opens the deletion window after a deletion of the last item of a plain
     // table of the library's own classes.
