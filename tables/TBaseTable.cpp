@@ -338,11 +338,6 @@ std::int32_t TBaseTable::Insert(std::int32_t index, const void* item)
     return slot;
 }
 
-std::int32_t TBaseTable::addOutsideWindow(const void* item)
-{
-    return Insert(m_count, item);
-}
-
 void TBaseTable::InsertAt(std::int32_t index, const void* item)
 {
     syncAppendWindow();
@@ -356,10 +351,10 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
     // through here each time the append window reaches its end.
     if (index == m_count && !m_static && !ownItem) {
         const std::int64_t capacity = capacityFor(std::int64_t { m_count } + 1, m_delta);
-        const bool grows = capacity > m_allocated;
-        if (grows || capacity == m_capacity
-            || (capacity > m_capacity && allocationFor(capacity) == m_allocated)) {
-            if (grows) {
+        const bool fits
+            = capacity == m_capacity || (capacity > m_capacity && allocationFor(capacity) == m_allocated);
+        if (fits || capacity > m_allocated) {
+            if (!fits) {
                 // As SetCount: the slots below the count were written, and
                 // resizeBlock zeroes the slots it brings into the capacity.
                 m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, m_count);

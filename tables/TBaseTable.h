@@ -84,10 +84,8 @@ public:
         auto* const data = static_cast<std::uint8_t*>(m_data);
         const auto at = static_cast<std::int64_t>(index);
         // The 4-byte window is tested first, the size of most items. Each
-        // branch counts its append by incrementing the count in place: storing
-        // index + 1 instead makes the compiler keep a second copy of the index
-        // in every call, since the other sizes' addressing overwrites the
-        // first.
+        // branch counts its append by incrementing the count in place, one
+        // instruction where storing index + 1 after the branches took two.
         if (index < m_appendEnd4) {
             copyFixed<4>(data + at * 4, item);
             m_count += 1;
@@ -103,7 +101,11 @@ public:
             m_count += 1;
             return index;
         }
-        return addOutsideWindow(item);
+        // The call stays here rather than in an out-of-line helper: every
+        // append of a descendant's table makes it, and a helper adds a call
+        // to each of those (GCC also guesses the library's Insert in it and
+        // tests for it first).
+        return Insert(m_count, item);
     }
     void Delete(std::int32_t index)
     {
@@ -229,11 +231,6 @@ private:
         return (m_classTraits & trait) != 0;
     }
     void checkClass(const std::type_info* type) const;
-    // Add past the window's end, or with no window open: Insert at Count().
-    // Out of line, and given nothing but the item, so that the appends inside
-    // the window keep no copy of the index for this call and no spill of
-    // their registers around it.
-    [[gnu::cold]] std::int32_t addOutsideWindow(const void* item);
 
     // Deletes the last item of a plain table that keeps no capacity as
     // DeleteItems would, in the same order of steps, without its calls when
