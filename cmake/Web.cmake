@@ -10,6 +10,11 @@ add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
 add_compile_options(-flto)
 add_link_options(-flto)
+# Bulk memory: memset and memcpy become the machine's own fills and copies.
+# The module is linked at -Oz, whose C library does them a byte at a time,
+# which cost the page's start and every tick's scene a millisecond or more.
+add_compile_options(-mbulk-memory)
+add_link_options(-mbulk-memory)
 
 # The error reports name the code address where an error was raised: in wasm,
 # an offset into the module, which the browsers give in their stack traces

@@ -166,6 +166,23 @@ bool SceneComposer::present(Bitmap32& scene)
     }
     std::uint32_t* const buffer = m_row.data();
     m_changed = {};
+    // A work image still white, with nothing drawn on it (the start's first
+    // present): every row is white, so each row of the scene is only checked
+    // against white, pixel by pixel, and filled where it is not, rather than
+    // composed and compared byte by byte.
+    if (!fresh && !m_contentInScene && m_work.height() != m_height && m_pending.empty()) {
+        for (std::int32_t row = 0; row < m_height; ++row) {
+            std::uint32_t* const out = scene.row(row);
+            if (std::all_of(out, out + width, [](std::uint32_t p) { return p == Bitmap32::white; }))
+                continue;
+            fillPixels(out, width, Bitmap32::white);
+            noteChangedRow(row);
+        }
+        m_presented.clear();
+        m_contentInScene = true;
+        m_scene = &scene;
+        return !m_changed.empty();
+    }
     // The scene still holds what the last present's operations made of it, so
     // a row that the same operations cover now, in the same order, is already
     // right: only the rows that a moved or changed sprite touches are composed.

@@ -382,8 +382,26 @@ void WordList::index()
     m_count = count;
 }
 
+bool WordList::replaceFromHeldFile(const std::filesystem::path& name, const MemoryFiles::File* file)
+{
+    if (file == nullptr)
+        return false;
+    clear();
+    if (!file->readable)
+        throw EFOpenError("Cannot open file " + name.string());
+    if (file->statedSize > maxFileBytes)
+        throw EReadError(tooLargeMessage("File " + name.string()));
+    LineCollector collector(file->bytes.size());
+    collector.take(std::span(reinterpret_cast<const unsigned char*>(file->bytes.data()), file->bytes.size()));
+    collector.finish(m_text);
+    index();
+    return true;
+}
+
 bool WordList::replaceFromFile(const std::filesystem::path& name)
 {
+    if (const MemoryFiles* held = installedMemoryFiles())
+        return replaceFromHeldFile(name, held->find(name.string()));
     // Only no file at all, or a folder, leaves the built-in list: anything
     // else under the name is the player's word list, and what keeps it from
     // being read is said.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "services/Exceptions.h"
+#include "services/MemoryFiles.h"
 
 namespace kelvaro {
 
@@ -51,7 +52,11 @@ public:
     // cause where it is known: a named pipe, a device or a socket is no word
     // list, and is never read), and a file longer than maxFileBytes leaves it
     // empty and raises EReadError naming the file and the limit, before more than
-    // the limit and one piece of it has been read.
+    // the limit and one piece of it has been read. Where the platform has
+    // installed memory files (services/MemoryFiles.h), the file is the one held
+    // under that name, judged alike: none is no file, one that cannot be
+    // opened raises EFOpenError, and one whose stated size is over the limit
+    // raises EReadError.
     bool replaceFromFile(const std::filesystem::path& name);
 
     std::size_t count() const { return m_count; }
@@ -64,6 +69,8 @@ public:
 
 private:
     void clear();
+    // replaceFromFile for a file held in memory, or none (null).
+    bool replaceFromHeldFile(const std::filesystem::path& name, const MemoryFiles::File* file);
 
     // Counts the entries of m_text and notes where each block of them starts.
     void index();

@@ -91,7 +91,7 @@ async function firstVisit() {
   const page = await context.newPage();
   asked = [];
   await page.goto(`${origin}/index.html`);
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   const names = [...new Set(asked)];
   const timing = await page.evaluate(() =>
     performance.getEntriesByType("resource").map((e) => ({ name: e.name.split("/").pop(), start: e.startTime, end: e.responseEnd })));
@@ -118,7 +118,7 @@ try {
   const visit = await firstVisit();
   const page = await browser.newPage();
   await page.goto(`${origin}/index.html?seed=7&timer=manual`);
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   // A tick that shows a new frame composes and uploads it; a tick whose scene
   // equals the last one presents nothing. Wrong letters keep the cage moving.
   const ticks = await page.evaluate(() => {

@@ -12,6 +12,7 @@
 
 #include "game/FileKind.h"
 #include "services/FileDescriptor.h"
+#include "services/MemoryFiles.h"
 #include "services/OpenWithoutWaiting.h"
 
 namespace kelvaro {
@@ -73,10 +74,27 @@ std::string errorClause(int error)
         + " KB, the most a help file may hold");
 }
 
+// read for a file that the platform holds in memory, judged as a file on disk.
+std::string readHeld(const MemoryFiles& held, const std::filesystem::path& name)
+{
+    const MemoryFiles::File* file = held.find(name.string());
+    if (file == nullptr)
+        throw EHelpFileRefused("there is no such file in " + held.folder());
+    if (!file->readable)
+        throw EHelpFileRefused(errorClause(std::make_error_code(std::errc::permission_denied)));
+    if (file->statedSize > HelpFile::maxBytes)
+        refuseSize();
+    HelpFile::checkMarkup(file->bytes);
+    return file->bytes;
+}
+
 } // namespace
 
 std::string HelpFile::read(const std::filesystem::path& name)
 {
+    if (const MemoryFiles* held = installedMemoryFiles())
+        return readHeld(*held, name);
+
     std::error_code ignored;
     const std::filesystem::path where = std::filesystem::absolute(name, ignored).lexically_normal();
 

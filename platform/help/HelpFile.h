@@ -44,6 +44,8 @@ public:
     // Reads the whole file, without waiting on whatever stands under the name.
     // Raises EHelpFileRefused when there is no such file, when it is not a
     // regular file, when it cannot be read, or when it is beyond the limits.
+    // Where the platform has installed memory files (services/MemoryFiles.h),
+    // the file is the one held under that name, judged alike.
     static std::string read(const std::filesystem::path& name);
 
     // Raises EHelpFileRefused when the markup nests deeper than the limits or

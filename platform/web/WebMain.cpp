@@ -1,9 +1,9 @@
 // The page's program. The modules start in the program's order, and the page's
 // script calls the entry points below as its events happen; the page never
-// ends, so the modules are never stopped. There is no program folder: the
-// current folder is the root of the page's in-memory file system, where the
-// script puts the page's wlist.txt, when it has one, before it starts; the
-// start-up environment only seeds the generator.
+// ends, so the modules are never stopped. There is no program folder and no
+// file system: the page holds its wlist.txt, when it has one, and its help
+// file in memory files (services/MemoryFiles.h), which the word list and the
+// help file are read from; the start-up environment only seeds the generator.
 
 #include "game/ProgramStartUp.h"
 #include "game/TfMain.h"
@@ -14,14 +14,18 @@
 #include "platform/web/WebMessageBox.h"
 #include "platform/web/WebWindow.h"
 #include "services/ApplicationObject.h"
+#include "services/MemoryFiles.h"
 #include "services/Random.h"
 #include "services/SystemMessageBox.h"
 #include "sound/AudioOutput.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
+#include <string>
 
 using namespace kelvaro;
 
@@ -32,6 +36,9 @@ EM_JS(void, kelvaroPageShowHelp, (const char* text, int context),
 namespace {
 
 struct Program {
+    // Text the script has just written for the next call that takes a name.
+    std::string text;
+    std::unique_ptr<MemoryFiles> files;
     WebMessageBox box;
     WebAudioOutput audio;
     WebWindow window;
@@ -67,6 +74,43 @@ int rectPart(const WindowLayout::Rect& r, int what, int otherwise)
 } // namespace
 
 extern "C" {
+
+// Room for bytes of UTF-8 text, which the script writes there for the next
+// call that takes a name or a folder.
+EMSCRIPTEN_KEEPALIVE char* kelvaro_text_room(int bytes)
+{
+    Program& p = program();
+    p.text.assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+    return p.text.data();
+}
+
+// The page's files are held in memory, in the folder named by the text just
+// written (the page's address on its server, for the messages about them).
+EMSCRIPTEN_KEEPALIVE void kelvaro_use_memory_files()
+{
+    Program& p = program();
+    p.files = std::make_unique<MemoryFiles>(p.text);
+    installMemoryFiles(p.files.get());
+}
+
+// Holds a file of size bytes under the name just written, and answers where
+// its bytes go, for the script to write them there. statedSize is the size
+// the file states (at least size); readable is 0 for a file that is there but
+// cannot be opened.
+EMSCRIPTEN_KEEPALIVE char* kelvaro_hold_file(int size, double statedSize, int readable)
+{
+    Program& p = program();
+    if (!p.files)
+        return nullptr;
+    MemoryFiles::File file;
+    file.bytes.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+    // A figure from the script, kept within what a file can state.
+    file.statedSize = std::isfinite(statedSize) && statedSize > 0
+        ? static_cast<std::uint64_t>(std::min(statedSize, 9007199254740992.0))
+        : 0;
+    file.readable = readable != 0;
+    return p.files->hold(p.text, std::move(file)).bytes.data();
+}
 
 // hasSeed: the page was asked for a fixed seed (its "seed" parameter), which
 // then replaces the clock at every seeding, as kelvaro-sim's --seed does.
@@ -137,8 +181,8 @@ EMSCRIPTEN_KEEPALIVE void kelvaro_exit()
     program().window.deliver([](WindowEvents& e) { e.Exit1Click(); });
 }
 
-// The page has put the help file, when it has one, into the current folder:
-// it is read with the desktop's rules and shown, or refused in a warning box.
+// The page holds the help file, when it has one: it is read with the
+// desktop's rules and shown, or refused in a warning box.
 EMSCRIPTEN_KEEPALIVE void kelvaro_help_file_ready(int context)
 {
     const std::string& name = applicationObject().helpFile();
@@ -200,6 +244,13 @@ EMSCRIPTEN_KEEPALIVE int kelvaro_tile_font_pixels()
 EMSCRIPTEN_KEEPALIVE int kelvaro_word_file_limit()
 {
     return static_cast<int>(WordList::maxFileBytes);
+}
+
+// The largest help file shown: the page reads no more of the answer than that
+// and the piece that crosses it.
+EMSCRIPTEN_KEEPALIVE int kelvaro_help_file_limit()
+{
+    return static_cast<int>(HelpFile::maxBytes);
 }
 
 EMSCRIPTEN_KEEPALIVE int kelvaro_timer_interval_ms()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "PlainCompositor.h"
 #include "game/SceneComposer.h"
@@ -307,6 +308,42 @@ TEST(SceneComposer, APresentSaysWhetherTheSceneChanged)
     Bitmap32 small(20, 10, K);
     EXPECT_TRUE(composer.present(small));
     EXPECT_FALSE(composer.present(small));
+}
+
+// A work image with nothing drawn on it, as at the start's first present, is
+// white: onto a scene that is white already it changes nothing, and onto one
+// that is not it whitens exactly the rows that were not, and reports them.
+TEST(SceneComposer, AWorkImageWithNothingDrawnPresentsWhite)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> inkedRows;
+        RowSpan changed;
+    };
+    const Case cases[] = {
+        { "a white scene", {}, {} },
+        { "one inked row", { 7 }, { 7, 8 } },
+        { "the first and the last rows", { 0, 39 }, { 0, 40 } },
+        { "rows in the middle", { 12, 20 }, { 12, 21 } },
+    };
+    for (const Case& c : cases) {
+        SceneComposer composer;
+        composer.resize(50, 40);
+        Bitmap32 scene(50, 40);
+        for (int row : c.inkedRows)
+            scene.setPixel(row % 50, row, 0xFF102030U);
+        EXPECT_EQ(composer.present(scene), !c.inkedRows.empty()) << c.what;
+        EXPECT_EQ(composer.changedRows().begin, c.changed.begin) << c.what;
+        EXPECT_EQ(composer.changedRows().end, c.changed.end) << c.what;
+        expectSame(scene, Bitmap32(50, 40), c.what);
+        // What was presented is the work image's content from then on.
+        const Bitmap32 ink(2, 2, 0xFF000000U);
+        const SpriteRuns runs(ink, ink);
+        composer.draw(0, 0, runs, 0, 2, 2);
+        EXPECT_TRUE(composer.present(scene)) << c.what;
+        EXPECT_EQ(scene.pixel(0, 0), 0xFF000000U) << c.what;
+        EXPECT_EQ(scene.pixel(2, 0), W) << c.what;
+    }
 }
 
 TEST(SpriteRuns, CoverEveryColumnOfEveryRowInOrder)

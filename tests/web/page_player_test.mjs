@@ -351,9 +351,26 @@ async function startFailures(lane) {
     await page.close();
   }
   {
+    // The page's script, loader and all, missing: no script of the game runs
+    // at all, and the page's markup says so.
+    const script = fs.readdirSync(siteDir).find((f) => /^kelvaro\.[0-9a-f]+\.js$/.test(f));
+    const page = await lane.newPage();
+    const files = new Map([[script, (q, r) => r.writeHead(404).end()]]);
+    await page.goto(server.add(laneCase(lane, "fail-missing-script", { wordList: zebra, files })) + "index.html");
+    await page.waitForFunction(() => !document.getElementById("StartFailure").hidden, { timeout: 10000 });
+    const shown = await page.evaluate(() => ({
+      notice: document.getElementById("StartFailure").innerText,
+      window: document.getElementById("fMain").hidden,
+    }));
+    check(/script \(kelvaro\.js\) could not be loaded/.test(shown.notice) && /Reload/.test(shown.notice),
+      `missing-script: the page says why, and what to do (${JSON.stringify(shown.notice)})`);
+    equal(shown.window, true, "missing-script: no dead window is left");
+    await page.close();
+  }
+  {
     const page = await lane.newPage();
     await page.goto("file://" + path.resolve(siteDir, "index.html"));
-    await page.evaluate(() => window.kelvaroReady);
+    await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
     const notice = await page.$eval("#StartFailure", (n) => (n.hidden ? null : n.innerText));
     check(notice !== null && /opened from a file/.test(notice) && /http\.server/.test(notice),
       `opened from file:// the page says to serve it (${JSON.stringify(notice)})`);
@@ -468,7 +485,7 @@ async function unkeptWordList(lane) {
   const varying = (q, r) => r.writeHead(200, { "Content-Type": "text/plain", Vary: "*" }).end("qqqqqqqqqqqqqqqq\n");
   const page = await underWorker(laneCase(lane, "unkept", { wordList: varying }));
   await page.reload();
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   equal(await wordText(page), "_ ".repeat(16), "a word list the worker cannot keep is still played from the server");
   await done(page, "unkeptWordList");
 }

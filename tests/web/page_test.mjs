@@ -92,7 +92,7 @@ async function openPage(query) {
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   return page;
 }
 
@@ -233,10 +233,9 @@ try {
     check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
       `the box names the file and the limit (${JSON.stringify(text)})`);
     equal(await wordText(page), "Kelvaro", "no game starts");
-    equal(await page.evaluate(() => {
-      const node = kelvaroPage.game.FS.lookupPath("wlist.txt").node;
-      return node.contents ? node.contents.length : 0;
-    }), 0, "and none of the answer is copied into the game's files");
+    equal(await page.evaluate(() => kelvaroPage.heldFiles.get("wlist.txt")),
+      { size: 0, statedSize: 16 * 1024 * 1024 + 1, readable: true },
+      "and none of the answer is handed to the game, only a size over the limit");
     await page.close();
   }
 

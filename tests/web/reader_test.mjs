@@ -79,7 +79,7 @@ try {
   xdotool("mousemove", "512", "384");
   const page = await waitFor("the page", async () => (await browser.pages()).find((p) => p.url().includes("index.html")), 20000);
   await page.waitForFunction(() => window.kelvaroReady);
-  await page.evaluate(() => window.kelvaroReady);
+  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
   await waitFor("Orca to read the loaded page", () => reader.logText().includes("Finished loading Kelvaro"), 20000, 100);
   const start = "New game. The Magic Word has 5 letters.";
   await waitFor("the first game's start", () => said(reader.spokenSince(0), start), 5000).catch(() => {});

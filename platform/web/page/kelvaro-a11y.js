@@ -4,9 +4,9 @@
 // here through Module.kelvaroAccessibility; this module only puts each text
 // where a reader looks for it, gives the page's controls their roles, and lets
 // the menus be worked from the keyboard as a desktop menu bar is.
-"use strict";
-
 (function () {
+  "use strict";
+
   const $ = (id) => document.getElementById(id);
   // How long a closed menu stays in the reader's tree (see closeMenu).
   const menuLingerMs = 300;

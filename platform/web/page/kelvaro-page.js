@@ -2,9 +2,9 @@
 // label, the menus, the timer, the sound and the dialogs, and calls the game's
 // entry points (kelvaro_*) as the player acts. The game reaches it through
 // Module.kelvaroPage (platform/web/Web*.cpp).
-"use strict";
-
 (function () {
+  "use strict";
+
   const helpFile = "Kelvaro.HLP";
   // The page asks for its word list in its head (index.html), under this name.
   const wordFile = window.kelvaroWordFile.name;
@@ -97,6 +97,17 @@
       this.stop();
       this.closed = true;
       if (this.context) this.context.close();
+    }
+  }
+
+  // A row of the game's 0xFFRRGGBB words into the canvas's RGBA bytes. A
+  // function of its own, called a row at a time, is compiled to machine code
+  // after the first rows of the start's scene; one loop over the whole scene
+  // would run in the interpreter until the engine replaced it in mid-loop.
+  function swapRow(source, out, begin, end) {
+    for (let i = begin; i < end; ++i) {
+      const p = source[i];
+      out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
     }
   }
 
@@ -202,10 +213,7 @@
       }
       const source = new Uint32Array(this.game.HEAPU8.buffer, pixels, width * height);
       const out = this.image32;
-      for (let i = firstRow * width, end = endRow * width; i < end; ++i) {
-        const p = source[i];
-        out[i] = (p & 0xff00ff00) | ((p >>> 16) & 0xff) | ((p & 0xff) << 16);
-      }
+      for (let row = firstRow; row < endRow; ++row) swapRow(source, out, row * width, (row + 1) * width);
       this.context2d.putImageData(this.image, 0, 0, 0, firstRow, width, endRow - firstRow);
       // How many scenes have been presented, and when the first two were (the
       // start's and the first tick's), for the page test and the benchmark.
@@ -284,15 +292,20 @@
       return true;
     }
 
-    // Help: the page's help file goes into the game's file system once, where
-    // the game reads it with the desktop's rules and hands it to showHelp.
+    // Help: the page's help file is fetched once and held for the game, which
+    // reads it with the desktop's rules and hands it to showHelp. No more of
+    // the answer is read than the game's limit and the piece that crosses it;
+    // a larger one is held as a file that states a byte over the limit, which
+    // the game refuses by its size. No answer, or any but 200, is no file.
     openHelpFile(context) {
       if (!this.helpFile) {
+        const limit = this.game._kelvaro_help_file_limit();
         this.helpFile = fetch(helpFile, { cache: "no-store" })
-          .then((r) => (r.ok ? r.arrayBuffer() : null))
-          .catch(() => null)
+          .then((r) => (r.ok ? readAtMost(r, limit, helpFile) : undefined))
+          .catch(() => undefined)
           .then((bytes) => {
-            if (bytes) this.game.FS.writeFile(helpFile, new Uint8Array(bytes));
+            if (bytes === null) holdFile(this.game, helpFile, new Uint8Array(0), limit + 1);
+            else if (bytes) holdFile(this.game, helpFile, bytes);
           });
       }
       this.helpFile.then(() => this.game._kelvaro_help_file_ready(context));
@@ -549,7 +562,7 @@
   }
 
   // Reads at most limit bytes of the answer's body, and answers null past that.
-  async function readAtMost(response, limit) {
+  async function readAtMost(response, limit, name) {
     if (!response.body) return new Uint8Array(0);
     const reader = response.body.getReader();
     const pieces = [];
@@ -560,7 +573,7 @@
       total += value.length;
       if (total > limit) {
         // The rest of the answer is not wanted; a failure to stop it changes nothing here.
-        await reader.cancel().catch((error) => console.warn(`Cancelling the answer for ${wordFile} failed: ${error}`));
+        await reader.cancel().catch((error) => console.warn(`Cancelling the answer for ${name} failed: ${error}`));
         return null;
       }
       pieces.push(value);
@@ -590,7 +603,7 @@
       deadline.hold();
       const most = await limit;
       deadline.run();
-      const bytes = await readAtMost(response, most);
+      const bytes = await readAtMost(response, most, wordFile);
       return bytes === null ? { tooLarge: true } : { bytes };
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
@@ -599,24 +612,45 @@
     }
   }
 
+  // What the page has handed the game, by name: each file's size, stated
+  // size and whether it can be opened (read by the page test).
+  const heldFiles = new Map();
+
+  // Hands text to the game, for its next call that takes a name.
+  function giveText(game, text) {
+    const bytes = new TextEncoder().encode(text);
+    const at = game._kelvaro_text_room(bytes.length);
+    game.HEAPU8.set(bytes, at);
+  }
+
+  // Holds a file for the game under the name: its bytes, the size it states
+  // (more than the bytes for an answer that went past the game's limit), and
+  // whether it can be opened.
+  function holdFile(game, name, bytes, statedSize = bytes.length, readable = true) {
+    giveText(game, name);
+    const at = game._kelvaro_hold_file(bytes.length, statedSize, readable ? 1 : 0);
+    if (!at) throw new Error(`the game keeps no files in memory, so ${name} cannot be handed to it`);
+    // The call may have grown the game's memory, which gives it a new view.
+    game.HEAPU8.set(bytes, at);
+    heldFiles.set(name, { size: bytes.length, statedSize, readable });
+  }
+
   // Puts the answer where the game looks for it.
   function placeWordFile(game, outcome) {
     const limit = game._kelvaro_word_file_limit();
     if (outcome.bytes) {
-      game.FS.writeFile(wordFile, outcome.bytes);
+      holdFile(game, wordFile, outcome.bytes);
     } else if (outcome.tooLarge) {
-      // An empty file of the in-memory file system that states a size of a
-      // byte over the limit: the game refuses a file by its stated size
-      // before it reads any of it, so it reports this one as it reports an
-      // oversize file on the desktop, and no copy of the answer is made.
-      game.FS.writeFile(wordFile, new Uint8Array(0));
-      game.FS.lookupPath(wordFile).node.usedBytes = limit + 1;
+      // None of the answer is kept: the file states a size of a byte over
+      // the limit, and the game refuses a file by its stated size before it
+      // reads any of it, so it reports this one as it reports an oversize
+      // file on the desktop.
+      holdFile(game, wordFile, new Uint8Array(0), limit + 1);
     } else if (outcome.unreadable) {
       // A file that is there but cannot be opened, so that the game's own
       // start-up meets it as on the desktop and reports it.
       console.warn(`${wordFile} cannot be read: ${outcome.unreadable}`);
-      game.FS.writeFile(wordFile, new Uint8Array(0));
-      game.FS.chmod(wordFile, 0);
+      holdFile(game, wordFile, new Uint8Array(0), 0, false);
     } else {
       console.info(`${wordFile} is not a word list (${outcome.missing}): the built-in list is played`);
     }
@@ -637,9 +671,9 @@
     }
   }
 
-  const reloadAdvice =
-    "Reload the page. If this happens again, the site on the server is incomplete: " +
-    "put the whole of the game's folder there again, as it was built.";
+  // What to do when the site is incomplete: the page's markup says it, for a
+  // script that cannot be loaded at all (index.html).
+  const reloadAdvice = document.querySelector("#StartFailure .advice").textContent;
 
   function checkCanStart() {
     if (location.protocol === "file:")
@@ -649,8 +683,6 @@
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function")
       throw new StartFailure("This browser does not run WebAssembly, or has it switched off.",
         "Open the page in a current browser (Chromium, Firefox or Safari), or switch WebAssembly on.");
-    if (typeof createKelvaro !== "function")
-      throw new StartFailure("The game's loader (kelvaro.js) could not be loaded.", reloadAdvice);
   }
 
   // The module, compiled. Its name carries its content's hash, and the page
@@ -698,7 +730,11 @@
     // The start's steps, marked for the benchmark (bench/web/page_bench.mjs).
     performance.mark("kelvaro-module");
     moduleLoaded(game._kelvaro_word_file_limit());
+    // The game's files are the ones the page holds, in the page's folder.
+    giveText(game, new URL(".", location.href).href);
+    game._kelvaro_use_memory_files();
     const page = new KelvaroPage(game, manualTimer);
+    page.heldFiles = heldFiles;
     game.kelvaroPage = page;
     game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
