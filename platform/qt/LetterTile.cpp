@@ -29,6 +29,8 @@ LetterTile::LetterTile(char32_t letter, QWidget* parent)
     QFont tileFont(QStringLiteral("Arial"));
     tileFont.setBold(true);
     tileFont.setPixelSize(WindowGeometry::tileFontPixels);
+    // One letter of A to Z needs no shaping (see pixelFont in MainWindow.cpp).
+    tileFont.setStyleStrategy(QFont::PreferNoShaping);
     setFont(tileFont);
 }
 

@@ -53,6 +53,11 @@ QFont pixelFont(const QString& family, int pixels)
     QFont font(family);
     font.setBold(true);
     font.setPixelSize(pixels);
+    // What the window writes in these faces is its own captions, the tiles'
+    // letters and the word's pattern, whose places are only ever a to z or an
+    // underscore: Latin text that needs no shaping. Shaping it would read each
+    // face's substitution and positioning tables into memory for nothing.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
