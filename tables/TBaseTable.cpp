@@ -344,16 +344,24 @@ void TBaseTable::InsertAt(std::int32_t index, const void* item)
     const auto* begin = static_cast<const std::uint8_t*>(m_data);
     const auto* at = static_cast<const std::uint8_t*>(item);
     const bool ownItem = m_data != nullptr && at >= begin && at < begin + m_allocated * m_stride;
-    // Most insertions append to a plain table whose allocation already holds
-    // the new slot: nothing moves and nothing is re-allocated, so the slot is
+    // Most insertions append to a plain table: nothing moves, so the slot is
     // filled and counted here with the same effect as SetCount and insertCopy,
-    // without their calls.
+    // without their calls. An append that outgrows the allocation re-allocates
+    // here too: it is the one slow step of a run of appends, and it comes
+    // through here each time the append window reaches its end.
     if (index == m_count && !m_static && !ownItem) {
         const std::int64_t capacity = capacityFor(std::int64_t { m_count } + 1, m_delta);
-        if (capacity == m_capacity || (capacity > m_capacity && allocationFor(capacity) == m_allocated)) {
-            // The slots that come into the capacity start zero, as in
-            // resizeBlock; the one being filled is written whole below.
-            if (capacity > m_capacity + 1 || (capacity > m_capacity && index != m_capacity)) {
+        const bool fits
+            = capacity == m_capacity || (capacity > m_capacity && allocationFor(capacity) == m_allocated);
+        if (fits || capacity > m_allocated) {
+            if (!fits) {
+                // As SetCount: the slots below the count were written, and
+                // resizeBlock zeroes the slots it brings into the capacity.
+                m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, m_count);
+                changeCapacity(capacity);
+            } else if (capacity > m_capacity + 1 || (capacity > m_capacity && index != m_capacity)) {
+                // The slots that come into the capacity start zero, as in
+                // resizeBlock; the one being filled is written whole below.
                 auto* block = static_cast<std::uint8_t*>(m_data);
                 std::memset(block + m_capacity * m_stride, 0, toSize((capacity - m_capacity) * m_stride));
             }

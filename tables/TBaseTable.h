@@ -83,17 +83,29 @@ public:
         const std::int32_t index = m_count;
         auto* const data = static_cast<std::uint8_t*>(m_data);
         const auto at = static_cast<std::int64_t>(index);
+        // The 4-byte window is tested first, the size of most items. Each
+        // branch counts its append by incrementing the count in place, one
+        // instruction where storing index + 1 after the branches took two.
+        if (index < m_appendEnd4) {
+            copyFixed<4>(data + at * 4, item);
+            m_count += 1;
+            return index;
+        }
         if (index < m_appendEnd16) {
             copyFixed<16>(data + at * 16, item);
-        } else if (index < m_appendEnd4) {
-            copyFixed<4>(data + at * 4, item);
-        } else if (index < m_appendEnd) {
-            copyItem(data + at * m_stride, item);
-        } else {
-            return Insert(index, item);
+            m_count += 1;
+            return index;
         }
-        m_count = index + 1;
-        return index;
+        if (index < m_appendEnd) {
+            copyItem(data + at * m_stride, item);
+            m_count += 1;
+            return index;
+        }
+        // The call stays here rather than in an out-of-line helper: every
+        // append of a descendant's table makes it, and a helper adds a call
+        // to each of those (GCC also guesses the library's Insert in it and
+        // tests for it first).
+        return Insert(m_count, item);
     }
     void Delete(std::int32_t index)
     {
@@ -104,8 +116,10 @@ public:
                 m_count = index;
                 return;
             }
-            if (!m_static && !m_keepCapacity && classIs(LibraryDelete) && dropLastInPlace())
+            if (!m_static && !m_keepCapacity && classIs(LibraryDelete)) {
+                dropLast();
                 return;
+            }
         }
         DeleteItems(index, 1);
     }
@@ -219,25 +233,25 @@ private:
     void checkClass(const std::type_info* type) const;
 
     // Deletes the last item of a plain table that keeps no capacity as
-    // DeleteItems would, when that needs no re-allocation; answers false,
-    // changing nothing, when it does.
-    bool dropLastInPlace()
+    // DeleteItems would, in the same order of steps, without its calls when
+    // the block stays as it is. Raises ETableExpand, as DeleteItems does, when
+    // the block cannot be made smaller.
+    void dropLast()
     {
         syncAppendWindow();
         const std::int32_t count = m_count;
         const std::int64_t capacity = capacityFor(count - 1, m_delta);
+        m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, count);
         if (capacity != m_capacity) {
             if (allocationFor(capacity) != m_allocated)
-                return false;
+                changeCapacity(capacity);
             m_capacity = capacity;
         }
-        m_dirtyEnd = std::max<std::int64_t>(m_dirtyEnd, count);
         m_count = count - 1;
         m_liveCount -= 1;
         m_highWater = count - 1;
         m_modified = true;
         openDropWindow();
-        return true;
     }
     // Opens the deletion window after a deletion of the last item of a plain
     // table of the library's own classes.

@@ -4,6 +4,7 @@
 // require the same state after every step, down to the bytes of every slot in
 // the capacity, and they require that a descendant's overrides are called.
 
+#include "tables/MemoryRoutines.h"
 #include "tables/TDataTable.h"
 #include "tables/TObjectTable.h"
 #include "tables/TPointerTable.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -310,6 +312,69 @@ TEST(LibraryPath, ADescendantOfTheObjectTableHasItsInsertCalled)
         ASSERT_EQ(table.Add(&object), i);
     }
     EXPECT_EQ(table.inserts, 5);
+}
+
+// The sizes of the blocks the tables ask for while it is installed: what the
+// snapshots above cannot show, how large the allocation behind a table is.
+class BlockSizeRecorder {
+public:
+    BlockSizeRecorder()
+        : m_previous(setReallocFunction(&BlockSizeRecorder::record))
+    {
+        sizes().clear();
+    }
+    ~BlockSizeRecorder() { setReallocFunction(m_previous); }
+    BlockSizeRecorder(const BlockSizeRecorder&) = delete;
+    BlockSizeRecorder& operator=(const BlockSizeRecorder&) = delete;
+    static std::vector<std::size_t>& sizes()
+    {
+        static std::vector<std::size_t> recorded;
+        return recorded;
+    }
+
+private:
+    static void* record(void* block, std::size_t newSize)
+    {
+        sizes().push_back(newSize);
+        if (newSize == 0) {
+            std::free(block);
+            return nullptr;
+        }
+        return std::realloc(block, newSize);
+    }
+    ReallocFunction m_previous = nullptr;
+};
+
+TEST(LibraryPath, FillingAndEmptyingFromTheEndReallocatesTheBlockAsTheVirtualCallsDo)
+{
+    // The library's path grows the block when the append window ends and
+    // shrinks it when deleting the last item takes the capacity to a small
+    // part of the allocation; a descendant's table does both through
+    // InsertAt and DeleteItems. Both must ask for the same blocks, in the
+    // same order, and an emptied table must hold a small block again.
+    for (const std::uint16_t itemSize : { 1, 4, 16, 24 }) {
+        std::vector<std::size_t> seen[2];
+        for (int kind = 0; kind < 2; ++kind) {
+            BlockSizeRecorder recorder;
+            {
+                TDataTable library(itemSize);
+                CountingDataTable descendant(itemSize);
+                TBaseTable& table = kind == 0 ? static_cast<TBaseTable&>(library) : descendant;
+                const std::vector<std::uint8_t> item(itemSize, 0x5a);
+                for (int i = 0; i < 1000; ++i)
+                    table.Add(item.data());
+                while (table.Count() > 1)
+                    table.Delete(table.Count() - 1);
+            }
+            seen[kind] = BlockSizeRecorder::sizes();
+        }
+        EXPECT_EQ(seen[0], seen[1]) << "item size " << itemSize;
+        // The last block asked for before the table's destruction frees it
+        // holds a few slots, not the thousand of the full table.
+        ASSERT_GE(seen[0].size(), 2u);
+        EXPECT_EQ(seen[0].back(), 0u);
+        EXPECT_LT(seen[0][seen[0].size() - 2], 100u * itemSize) << "item size " << itemSize;
+    }
 }
 
 TEST(LibraryPath, TheLibrarysOwnTablesStillAppendAndDeleteAtTheEnd)
