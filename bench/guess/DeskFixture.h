@@ -41,7 +41,10 @@ inline QApplication& application()
 }
 
 // A window and its form over a word list of the given word, in a folder of
-// its own that is the current one while the form reads the list.
+// its own that is the current one while the form reads the list, and is
+// removed once the list is read. A benchmark keeps its desk for the rest of
+// the program (see deskFor): a window destroyed at exit may outlive the
+// toolkit's own statics, whose destruction order is not the program's.
 struct Desk {
     explicit Desk(const std::string& word)
     {
@@ -55,12 +58,8 @@ struct Desk {
         form->FormCreate();
         form->FormActivate();
         std::filesystem::current_path(previous);
-        QCoreApplication::processEvents();
-    }
-    ~Desk()
-    {
-        form.reset();
         std::filesystem::remove_all(folder);
+        QCoreApplication::processEvents();
     }
     Desk(const Desk&) = delete;
     Desk& operator=(const Desk&) = delete;
@@ -72,5 +71,11 @@ struct Desk {
     SilentSoundBank sound;
     std::unique_ptr<TfMain> form;
 };
+
+// The desk of a benchmark, made at its first call and never destroyed.
+inline Desk& deskFor(const std::string& word)
+{
+    return *new Desk(word);
+}
 
 } // namespace kelvaro::bench

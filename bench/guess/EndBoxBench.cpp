@@ -105,7 +105,7 @@ void loseAndShowTheBox(benchmark::State& state, Desk& desk, const std::string& w
 void BM_EndBoxForAWordAtTheLimit(benchmark::State& state)
 {
     static const std::string word = firstHalfOfTheAlphabet(WordList::maxFileBytes);
-    static Desk desk(word);
+    static Desk& desk = kelvaro::bench::deskFor(word);
     loseAndShowTheBox(state, desk, word);
 }
 BENCHMARK(BM_EndBoxForAWordAtTheLimit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
@@ -113,7 +113,7 @@ BENCHMARK(BM_EndBoxForAWordAtTheLimit)->Unit(benchmark::kMillisecond)->UseManual
 void BM_EndBoxForAFiveLetterWord(benchmark::State& state)
 {
     static const std::string word = "zebra";
-    static Desk desk(word);
+    static Desk& desk = kelvaro::bench::deskFor(word);
     loseAndShowTheBox(state, desk, word);
 }
 BENCHMARK(BM_EndBoxForAFiveLetterWord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(50);

@@ -48,14 +48,14 @@ void guessEveryLetterInTurn(benchmark::State& state, Desk& desk)
 
 void BM_GuessInAWordAtTheLimit(benchmark::State& state)
 {
-    static Desk desk(alphabetWord(WordList::maxFileBytes));
+    static Desk& desk = kelvaro::bench::deskFor(alphabetWord(WordList::maxFileBytes));
     guessEveryLetterInTurn(state, desk);
 }
 BENCHMARK(BM_GuessInAWordAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(52);
 
 void BM_GuessInAFiveLetterWord(benchmark::State& state)
 {
-    static Desk desk("zebra");
+    static Desk& desk = kelvaro::bench::deskFor("zebra");
     guessEveryLetterInTurn(state, desk);
 }
 BENCHMARK(BM_GuessInAFiveLetterWord)->Unit(benchmark::kMicrosecond);
