@@ -350,21 +350,32 @@ async function startFailures(lane) {
     equal(shown.window, true, `${name}: no dead window is left`);
     await page.close();
   }
-  {
-    // The page's script, loader and all, missing: no script of the game runs
-    // at all, and the page's markup says so.
-    const script = fs.readdirSync(siteDir).find((f) => /^kelvaro\.[0-9a-f]+\.js$/.test(f));
+  // The page's script, loader and all, missing, or cut short on its way so
+  // that it stops with a syntax error before it starts anything: no script of
+  // the game runs, and the page's markup and its head say so.
+  const script = fs.readdirSync(siteDir).find((f) => /^kelvaro\.[0-9a-f]+\.js$/.test(f));
+  const scriptBytes = fs.readFileSync(path.join(siteDir, script));
+  const scriptFailures = [
+    { name: "missing-script", answer: (q, r) => r.writeHead(404).end(), reason: /script \(kelvaro\.js\) could not be loaded/ },
+    {
+      name: "truncated-script",
+      answer: (q, r) => r.writeHead(200, { "Content-Type": "text/javascript" }).end(scriptBytes.subarray(0, scriptBytes.length >> 1)),
+      reason: /script \(kelvaro\.js\) stopped before it could start the game: .*SyntaxError/,
+    },
+  ];
+  for (const { name, answer, reason } of scriptFailures) {
     const page = await lane.newPage();
-    const files = new Map([[script, (q, r) => r.writeHead(404).end()]]);
-    await page.goto(server.add(laneCase(lane, "fail-missing-script", { wordList: zebra, files })) + "index.html");
+    const files = new Map([[script, answer]]);
+    await page.goto(server.add(laneCase(lane, `fail-${name}`, { wordList: zebra, files })) + "index.html");
     await page.waitForFunction(() => !document.getElementById("StartFailure").hidden, { timeout: 10000 });
     const shown = await page.evaluate(() => ({
       notice: document.getElementById("StartFailure").innerText,
       window: document.getElementById("fMain").hidden,
+      started: window.kelvaroReady !== undefined,
     }));
-    check(/script \(kelvaro\.js\) could not be loaded/.test(shown.notice) && /Reload/.test(shown.notice),
-      `missing-script: the page says why, and what to do (${JSON.stringify(shown.notice)})`);
-    equal(shown.window, true, "missing-script: no dead window is left");
+    check(reason.test(shown.notice) && /Reload/.test(shown.notice),
+      `${name}: the page says why, and what to do (${JSON.stringify(shown.notice)})`);
+    equal([shown.window, shown.started], [true, false], `${name}: no dead window is left, and no start was made`);
     await page.close();
   }
   {
