@@ -14,6 +14,7 @@
 #include "platform/web/WebMessageBox.h"
 #include "platform/web/WebWindow.h"
 #include "services/ApplicationObject.h"
+#include "services/Exceptions.h"
 #include "services/MemoryFiles.h"
 #include "services/Random.h"
 #include "services/SystemMessageBox.h"
@@ -26,6 +27,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 
 using namespace kelvaro;
 
@@ -71,45 +73,67 @@ int rectPart(const WindowLayout::Rect& r, int what, int otherwise)
     }
 }
 
+// Runs an entry point's body, and answers failed in place of its answer when
+// it raises: the error is reported as any other error of the program is (in
+// the error box once the game has started, on the console before), and the
+// script hears only the answer, so that no exception reaches the page.
+template <typename Result, typename Body> Result reported(Result failed, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        applicationObject().handleException(&program().window, std::current_exception());
+        return failed;
+    }
+}
+
 } // namespace
 
 extern "C" {
 
 // Room for bytes of UTF-8 text, which the script writes there for the next
-// call that takes a name or a folder.
+// call that takes a name or a folder; null when there is none.
 EMSCRIPTEN_KEEPALIVE char* kelvaro_text_room(int bytes)
 {
-    Program& p = program();
-    p.text.assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
-    return p.text.data();
+    return reported(static_cast<char*>(nullptr), [bytes] {
+        Program& p = program();
+        p.text.assign(static_cast<std::size_t>(std::max(bytes, 0)), '\0');
+        return p.text.data();
+    });
 }
 
 // The page's files are held in memory, in the folder named by the text just
 // written (the page's address on its server, for the messages about them).
-EMSCRIPTEN_KEEPALIVE void kelvaro_use_memory_files()
+// Answers 0 when they cannot be.
+EMSCRIPTEN_KEEPALIVE int kelvaro_use_memory_files()
 {
-    Program& p = program();
-    p.files = std::make_unique<MemoryFiles>(p.text);
-    installMemoryFiles(p.files.get());
+    return reported(0, [] {
+        Program& p = program();
+        p.files = std::make_unique<MemoryFiles>(p.text);
+        installMemoryFiles(p.files.get());
+        return 1;
+    });
 }
 
 // Holds a file of size bytes under the name just written, and answers where
-// its bytes go, for the script to write them there. statedSize is the size
-// the file states (at least size); readable is 0 for a file that is there but
-// cannot be opened.
+// its bytes go, for the script to write them there, or null when it cannot be
+// held. statedSize is the size the file states (at least size); readable is 0
+// for a file that is there but cannot be opened.
 EMSCRIPTEN_KEEPALIVE char* kelvaro_hold_file(int size, double statedSize, int readable)
 {
-    Program& p = program();
-    if (!p.files)
-        return nullptr;
-    MemoryFiles::File file;
-    file.bytes.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    // A figure from the script, kept within what a file can state.
-    file.statedSize = std::isfinite(statedSize) && statedSize > 0
-        ? static_cast<std::uint64_t>(std::min(statedSize, 9007199254740992.0))
-        : 0;
-    file.readable = readable != 0;
-    return p.files->hold(p.text, std::move(file)).bytes.data();
+    return reported(static_cast<char*>(nullptr), [size, statedSize, readable] {
+        Program& p = program();
+        if (!p.files)
+            throw Exception("The page's files are not held in memory, so " + p.text + " cannot be held");
+        MemoryFiles::File file;
+        file.bytes.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+        // A figure from the script, kept within what a file can state.
+        file.statedSize = std::isfinite(statedSize) && statedSize > 0
+            ? static_cast<std::uint64_t>(std::min(statedSize, 9007199254740992.0))
+            : 0;
+        file.readable = readable != 0;
+        return p.files->hold(p.text, std::move(file)).bytes.data();
+    });
 }
 
 // hasSeed: the page was asked for a fixed seed (its "seed" parameter), which
@@ -191,6 +215,8 @@ EMSCRIPTEN_KEEPALIVE void kelvaro_help_file_ready(int context)
     } catch (const EHelpFileRefused& refused) {
         systemMessageBox().show("The help file \"" + name + "\" cannot be shown: " + refused.message() + ".",
             "Warning", MessageBoxStyle::ok | MessageBoxStyle::iconExclamation);
+    } catch (...) {
+        applicationObject().handleException(&program().window, std::current_exception());
     }
 }
 

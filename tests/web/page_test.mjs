@@ -283,6 +283,34 @@ try {
     await page.close();
   }
 
+  // A help file the game cannot hold (here one its memory has no room for) is
+  // reported in the game's error box, and the next F1 asks for it again.
+  {
+    wordList = Buffer.from(word + "\n");
+    const page = await openPage("");
+    const asked = () => served.filter((name) => name === "Kelvaro.HLP").length;
+    const before = asked();
+    await page.evaluate(() => {
+      const game = kelvaroPage.game;
+      const hold = game._kelvaro_hold_file;
+      game._kelvaro_hold_file = (size, statedSize, readable) => {
+        game._kelvaro_hold_file = hold;
+        // Almost the most memory the module may have.
+        return hold(0x7ff00000, statedSize, readable);
+      };
+    });
+    await page.keyboard.press("F1");
+    await page.waitForFunction(() => document.querySelector("#MessageBox").open, { timeout: 10000 });
+    equal([await page.$eval("#MessageBox .caption", (c) => c.textContent), await page.$eval("#HelpWindow", (h) => h.open)],
+      ["Error", false], "a help file the game cannot hold is reported in its error box, and no help window opens");
+    await page.click("#MessageBox button");
+    await page.waitForFunction(() => !document.querySelector("#MessageBox").open, { timeout: 5000 });
+    await page.keyboard.press("F1");
+    await page.waitForFunction(() => document.querySelector("#HelpWindow").open, { timeout: 10000 });
+    equal(asked() - before, 2, "the next F1 asks for the help file again, and shows it");
+    await page.close();
+  }
+
   equal(foreign, [], "no request leaves the page's own origin");
   // The site's own files, whatever their hashed names, and the page's word list.
   const allowed = new Set([...fs.readdirSync(siteDir), "wlist.txt"]);

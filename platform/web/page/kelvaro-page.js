@@ -307,8 +307,22 @@
             if (bytes === null) holdFile(this.game, helpFile, new Uint8Array(0), limit + 1);
             else if (bytes) holdFile(this.game, helpFile, bytes);
           });
+        // A file that could not be handed to the game is asked for again at
+        // the next F1.
+        const asked = this.helpFile;
+        asked.catch(() => {
+          if (this.helpFile === asked) this.helpFile = null;
+        });
       }
-      this.helpFile.then(() => this.game._kelvaro_help_file_ready(context));
+      this.helpFile.then(() => this.game._kelvaro_help_file_ready(context), (error) => this.helpFileFailed(error));
+    }
+
+    // The game has reported its own refusal in its error box; any other
+    // failure to hand the file over is shown here.
+    helpFileFailed(error) {
+      if (error instanceof GameRefusal) return;
+      const why = error && error.message ? error.message : String(error);
+      this.showBox(`The help file "${helpFile}" cannot be shown: ${why}.`, "Error", "error");
     }
 
     // The help opens at its context's anchor. It is shown in a sandbox that
@@ -616,10 +630,15 @@
   // size and whether it can be opened (read by the page test).
   const heldFiles = new Map();
 
+  // A call the game refused, having reported why itself: in its error box
+  // once it has started, on the console before.
+  class GameRefusal extends Error {}
+
   // Hands text to the game, for its next call that takes a name.
   function giveText(game, text) {
     const bytes = new TextEncoder().encode(text);
     const at = game._kelvaro_text_room(bytes.length);
+    if (!at) throw new GameRefusal(`it could not take the name ${text}`);
     game.HEAPU8.set(bytes, at);
   }
 
@@ -629,7 +648,7 @@
   function holdFile(game, name, bytes, statedSize = bytes.length, readable = true) {
     giveText(game, name);
     const at = game._kelvaro_hold_file(bytes.length, statedSize, readable ? 1 : 0);
-    if (!at) throw new Error(`the game keeps no files in memory, so ${name} cannot be handed to it`);
+    if (!at) throw new GameRefusal(`it could not hold ${name}`);
     // The call may have grown the game's memory, which gives it a new view.
     game.HEAPU8.set(bytes, at);
     heldFiles.set(name, { size: bytes.length, statedSize, readable });
@@ -732,7 +751,7 @@
     moduleLoaded(game._kelvaro_word_file_limit());
     // The game's files are the ones the page holds, in the page's folder.
     giveText(game, new URL(".", location.href).href);
-    game._kelvaro_use_memory_files();
+    if (!game._kelvaro_use_memory_files()) throw new GameRefusal("it could not keep them in memory");
     const page = new KelvaroPage(game, manualTimer);
     page.heldFiles = heldFiles;
     game.kelvaroPage = page;
@@ -763,7 +782,9 @@
   function showStartFailure(failure) {
     $("fMain").hidden = true;
     const notice = $("StartFailure");
-    notice.querySelector(".reason").textContent = failure.message;
+    notice.querySelector(".reason").textContent = failure instanceof GameRefusal
+      ? `The game could not take the page's files: ${failure.message}. The browser's console says why.`
+      : failure.message;
     notice.querySelector(".advice").textContent = failure.advice || reloadAdvice;
     notice.hidden = false;
   }
