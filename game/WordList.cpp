@@ -400,8 +400,14 @@ bool WordList::replaceFromHeldFile(const std::filesystem::path& name, const Memo
 
 bool WordList::replaceFromFile(const std::filesystem::path& name)
 {
-    if (const MemoryFiles* held = installedMemoryFiles())
-        return replaceFromHeldFile(name, held->find(name.string()));
+    if (MemoryFiles* held = installedMemoryFiles()) {
+        // The list is read once, at the start, and the bytes are not wanted
+        // after that: they are taken out of the set, and freed when this
+        // read ends, however it ends, so that a page's long list does not
+        // hold its memory for the rest of the session.
+        const std::optional<MemoryFiles::File> file = held->take(name.string());
+        return replaceFromHeldFile(name, file ? &*file : nullptr);
+    }
     // Only no file at all, or a folder, leaves the built-in list: anything
     // else under the name is the player's word list, and what keeps it from
     // being read is said.

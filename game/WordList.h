@@ -56,7 +56,8 @@ public:
     // installed memory files (services/MemoryFiles.h), the file is the one held
     // under that name, judged alike: none is no file, one that cannot be
     // opened raises EFOpenError, and one whose stated size is over the limit
-    // raises EReadError.
+    // raises EReadError; the read takes the file out of the set, so its bytes
+    // are freed once it has been read, and a second read finds no file.
     bool replaceFromFile(const std::filesystem::path& name);
 
     std::size_t count() const { return m_count; }

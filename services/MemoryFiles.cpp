@@ -6,7 +6,7 @@
 namespace kelvaro {
 
 namespace {
-const MemoryFiles* g_installedFiles = nullptr;
+MemoryFiles* g_installedFiles = nullptr;
 } // namespace
 
 MemoryFiles::MemoryFiles(std::string folder)
@@ -26,12 +26,22 @@ const MemoryFiles::File* MemoryFiles::find(std::string_view name) const
     return found == m_files.end() ? nullptr : &found->second;
 }
 
-void installMemoryFiles(const MemoryFiles* files)
+std::optional<MemoryFiles::File> MemoryFiles::take(std::string_view name)
+{
+    const auto found = m_files.find(name);
+    if (found == m_files.end())
+        return std::nullopt;
+    std::optional<File> file(std::move(found->second));
+    m_files.erase(found);
+    return file;
+}
+
+void installMemoryFiles(MemoryFiles* files)
 {
     g_installedFiles = files;
 }
 
-const MemoryFiles* installedMemoryFiles()
+MemoryFiles* installedMemoryFiles()
 {
     return g_installedFiles;
 }

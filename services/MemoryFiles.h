@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ public:
     File& hold(std::string name, File file);
     // The file held under exactly that name, or null.
     const File* find(std::string_view name) const;
+    // Takes the file held under exactly that name out of the set, for a
+    // reader that reads it once and lets its bytes go when it is done; none
+    // when there is no such file.
+    std::optional<File> take(std::string_view name);
 
 private:
     std::string m_folder;
@@ -48,9 +53,10 @@ private:
 };
 
 // Selects the files that the word list and the help file are read from;
-// nullptr selects the real file system. The set is not owned.
-void installMemoryFiles(const MemoryFiles* files);
+// nullptr selects the real file system. The set is not owned; the word list
+// takes its file out of it when it reads it.
+void installMemoryFiles(MemoryFiles* files);
 // The installed set, or null when the program reads its real files.
-const MemoryFiles* installedMemoryFiles();
+MemoryFiles* installedMemoryFiles();
 
 } // namespace kelvaro

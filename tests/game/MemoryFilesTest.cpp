@@ -21,7 +21,7 @@ namespace {
 // Installs the files for the scope of a test.
 class InstalledFiles {
 public:
-    explicit InstalledFiles(const MemoryFiles& files) { installMemoryFiles(&files); }
+    explicit InstalledFiles(MemoryFiles& files) { installMemoryFiles(&files); }
     ~InstalledFiles() { installMemoryFiles(nullptr); }
     InstalledFiles(const InstalledFiles&) = delete;
     InstalledFiles& operator=(const InstalledFiles&) = delete;
@@ -56,6 +56,21 @@ TEST(MemoryFiles, AFileIsFoundByItsExactNameAndAStatedSizeIsNeverBelowItsBytes)
     EXPECT_EQ(files.folder(), folder);
 }
 
+TEST(MemoryFiles, TakingAFileLeavesTheOthersAndAnswersNoneTheSecondTime)
+{
+    MemoryFiles files(folder);
+    files.hold("wlist.txt", held("one\n", 9));
+    files.hold("Kelvaro.HLP", held("<p>Help"));
+    const std::optional<MemoryFiles::File> taken = files.take("wlist.txt");
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->bytes, "one\n");
+    EXPECT_EQ(taken->statedSize, 9U);
+    EXPECT_EQ(files.find("wlist.txt"), nullptr);
+    EXPECT_FALSE(files.take("wlist.txt").has_value());
+    ASSERT_NE(files.find("Kelvaro.HLP"), nullptr);
+    EXPECT_EQ(files.find("Kelvaro.HLP")->bytes, "<p>Help");
+}
+
 TEST(MemoryFiles, HoldingAgainReplacesTheFileAndAnswersWhereItsBytesStay)
 {
     MemoryFiles files(folder);
@@ -83,7 +98,7 @@ void PrintTo(const WordFileCase& c, std::ostream* os)
 
 class HeldWordFile : public testing::TestWithParam<WordFileCase> { };
 
-TEST_P(HeldWordFile, IsReadOrRefusedAsTheSameFileOnDisk)
+TEST_P(HeldWordFile, IsReadOrRefusedAsTheSameFileOnDiskAndThenLetGo)
 {
     const WordFileCase& c = GetParam();
     MemoryFiles files(folder);
@@ -101,6 +116,8 @@ TEST_P(HeldWordFile, IsReadOrRefusedAsTheSameFileOnDisk)
     EXPECT_EQ(error, c.error);
     EXPECT_EQ(replaced, c.file && c.error.empty());
     EXPECT_EQ(entriesOf(list), c.entries);
+    // The list is read once: whatever came of the read, the held bytes are gone.
+    EXPECT_EQ(files.find("wlist.txt"), nullptr);
 }
 
 const std::string tooLarge
@@ -150,6 +167,8 @@ TEST_P(HeldHelpFile, IsReadOrRefusedWithItsReason)
     EXPECT_EQ(reason, c.reason);
     if (c.reason.empty()) {
         EXPECT_EQ(text, c.file->bytes);
+        // The help file is read each time it is opened, so it stays held.
+        EXPECT_EQ(HelpFile::read("Kelvaro.HLP"), c.file->bytes);
     }
 }
 
