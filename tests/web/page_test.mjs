@@ -34,7 +34,7 @@ fs.writeFileSync(path.join(scratch, "wlist.txt"), word + "\n");
 const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm" };
 const served = [];
 let wordList = Buffer.from(word + "\n");
-// Files served in place of the page's own.
+// Files served in place of the page's own, as a web page; null answers 404.
 const overrides = new Map();
 const server = http.createServer((request, response) => {
   const name = decodeURIComponent(new URL(request.url, "http://localhost").pathname).replace(/^\/+/, "") || "index.html";
@@ -45,7 +45,9 @@ const server = http.createServer((request, response) => {
     return;
   }
   if (overrides.has(name)) {
-    response.writeHead(200, { "Content-Type": "text/html" }).end(overrides.get(name));
+    const body = overrides.get(name);
+    if (body === null) response.writeHead(404).end();
+    else response.writeHead(200, { "Content-Type": "text/html" }).end(body);
     return;
   }
   const file = path.join(siteDir, name);
@@ -267,18 +269,21 @@ try {
     await page.close();
   }
 
-  // A help file beyond the desktop's limits is refused in a warning box.
-  {
+  // A help file beyond the desktop's limits, or none on the server, is
+  // refused in a warning box that says which of the two it was.
+  const helpRefusals = [
+    { name: "oversize", body: Buffer.alloc(40 * 1024, "x"), reason: "it is larger than 32 KB, the most a help file may hold" },
+    { name: "missing", body: null, reason: `there is no such file in ${origin}/` },
+  ];
+  for (const { name, body, reason } of helpRefusals) {
     wordList = Buffer.from(word + "\n");
-    overrides.set("Kelvaro.HLP", Buffer.alloc(40 * 1024, "x"));
+    overrides.set("Kelvaro.HLP", body);
     const page = await openPage("");
     await page.keyboard.press("F1");
     await page.waitForFunction(() => document.querySelector("#MessageBox").open, { timeout: 10000 });
-    equal(await page.$eval("#MessageBox .caption", (c) => c.textContent), "Warning", "a refused help file gives a warning");
-    const text = await boxText(page, "MessageBox");
-    check(text.startsWith('The help file "Kelvaro.HLP" cannot be shown: ') && text.endsWith("."),
-      `the warning says why (${JSON.stringify(text)})`);
-    equal(await page.$eval("#HelpWindow", (h) => h.open), false, "and no help window opens");
+    equal(await page.$eval("#MessageBox .caption", (c) => c.textContent), "Warning", `${name}: a refused help file gives a warning`);
+    equal(await boxText(page, "MessageBox"), `The help file "Kelvaro.HLP" cannot be shown: ${reason}.`, `${name}: the warning says why`);
+    equal(await page.$eval("#HelpWindow", (h) => h.open), false, `${name}: no help window opens`);
     overrides.clear();
     await page.close();
   }
