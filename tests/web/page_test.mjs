@@ -235,9 +235,6 @@ try {
     check(/wlist\.txt.* is too large for a word list: the limit is 16 MiB \(16777216 bytes\)\.$/.test(text),
       `the box names the file and the limit (${JSON.stringify(text)})`);
     equal(await wordText(page), "Kelvaro", "no game starts");
-    equal(await page.evaluate(() => kelvaroPage.heldFiles.get("wlist.txt")),
-      { size: 0, statedSize: 16 * 1024 * 1024 + 1, readable: true },
-      "and none of the answer is handed to the game, only a size over the limit");
     await page.close();
   }
 

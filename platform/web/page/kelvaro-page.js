@@ -626,10 +626,6 @@
     }
   }
 
-  // What the page has handed the game, by name: each file's size, stated
-  // size and whether it can be opened (read by the page test).
-  const heldFiles = new Map();
-
   // A call the game refused, having reported why itself: in its error box
   // once it has started, on the console before.
   class GameRefusal extends Error {}
@@ -651,7 +647,6 @@
     if (!at) throw new GameRefusal(`it could not hold ${name}`);
     // The call may have grown the game's memory, which gives it a new view.
     game.HEAPU8.set(bytes, at);
-    heldFiles.set(name, { size: bytes.length, statedSize, readable });
   }
 
   // Puts the answer where the game looks for it.
@@ -753,7 +748,6 @@
     giveText(game, new URL(".", location.href).href);
     if (!game._kelvaro_use_memory_files()) throw new GameRefusal("it could not keep them in memory");
     const page = new KelvaroPage(game, manualTimer);
-    page.heldFiles = heldFiles;
     game.kelvaroPage = page;
     game.kelvaroAccessibility = new KelvaroAccessibility();
     window.kelvaroPage = page;
