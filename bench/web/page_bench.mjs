@@ -84,6 +84,14 @@ async function timeToPaint(url, ready, steps = null) {
   return at;
 }
 
+// Waits for the page's start; a start that failed ends the benchmark with
+// the page's notice, as no figure of such a page means anything.
+async function waitForStart(page) {
+  const notice = await page.evaluate(() =>
+    window.kelvaroReady.then((p) => (p !== null ? null : document.getElementById("StartFailure").innerText)));
+  if (notice !== null) throw new Error(`the page did not start: ${JSON.stringify(notice)}`);
+}
+
 // What a first visit asks for until the game has started, each file gzipped
 // with -9, and when the module's and the loader's fetches start and end.
 async function firstVisit() {
@@ -91,7 +99,7 @@ async function firstVisit() {
   const page = await context.newPage();
   asked = [];
   await page.goto(`${origin}/index.html`);
-  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
+  await waitForStart(page);
   const names = [...new Set(asked)];
   const timing = await page.evaluate(() =>
     performance.getEntriesByType("resource").map((e) => ({ name: e.name.split("/").pop(), start: e.startTime, end: e.responseEnd })));
@@ -118,7 +126,7 @@ try {
   const visit = await firstVisit();
   const page = await browser.newPage();
   await page.goto(`${origin}/index.html?seed=7&timer=manual`);
-  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
+  await waitForStart(page);
   // A tick that shows a new frame composes and uploads it; a tick whose scene
   // equals the last one presents nothing. Wrong letters keep the cage moving.
   const ticks = await page.evaluate(() => {

@@ -201,6 +201,15 @@ export const tileState = (page) =>
 export const wordText = (page) => page.$eval("#lblWord", (label) => label.textContent);
 export const tileSelector = (letter) => `#Panel${letter.toUpperCase().charCodeAt(0) - 63}`;
 export const clickLetter = (page, letter) => page.click(tileSelector(letter));
+// Waits for the page's start, and raises with the start failure notice's
+// text when the start answered null, so that a page that did not start fails
+// there and then rather than in whatever the test looks at next.
+export async function waitForStart(page) {
+  const notice = await page.evaluate(() =>
+    window.kelvaroReady.then((p) => (p !== null ? null : document.getElementById("StartFailure").innerText)));
+  if (notice !== null) throw new Error(`the page did not start: ${JSON.stringify(notice)}`);
+}
+
 export const boxText = (page, id) =>
   page.$eval(`#${id}`, (box) => (box.open ? box.querySelector(".text").textContent : null));
 

@@ -12,7 +12,7 @@ import fs from "node:fs";
 import path from "node:path";
 import {
   Checks, SiteCase, SiteServer, boxText, canvasPixels, clickLetter, closeBox, decodePng, launchBrowser, scratchFolder,
-  tickUntilBox, tileSelector, tileState, wordText,
+  tickUntilBox, tileSelector, tileState, waitForStart, wordText,
 } from "./harness.mjs";
 
 const [siteDir] = process.argv.slice(2);
@@ -496,7 +496,7 @@ async function unkeptWordList(lane) {
   const varying = (q, r) => r.writeHead(200, { "Content-Type": "text/plain", Vary: "*" }).end("qqqqqqqqqqqqqqqq\n");
   const page = await underWorker(laneCase(lane, "unkept", { wordList: varying }));
   await page.reload();
-  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
+  await waitForStart(page);
   equal(await wordText(page), "_ ".repeat(16), "a word list the worker cannot keep is still played from the server");
   await done(page, "unkeptWordList");
 }

@@ -12,7 +12,7 @@ import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 import { accessibilityChecks } from "./accessibility_checks.mjs";
-import { boxText, clickLetter, closeBox, decodePng, tickUntilBox, tileSelector, tileState, wordText } from "./harness.mjs";
+import { boxText, clickLetter, closeBox, decodePng, tickUntilBox, tileSelector, tileState, waitForStart, wordText } from "./harness.mjs";
 
 const [siteDir, simProgram] = process.argv.slice(2);
 if (!siteDir || !simProgram) {
@@ -94,7 +94,7 @@ async function openPage(query) {
   });
   page.on("pageerror", (error) => check(false, `no script error: ${error.message}`));
   await page.goto(`${origin}/index.html${query}`);
-  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
+  await waitForStart(page);
   return page;
 }
 

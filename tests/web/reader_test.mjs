@@ -9,7 +9,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
-import { Checks, SiteCase, SiteServer, scratchFolder } from "./harness.mjs";
+import { Checks, SiteCase, SiteServer, scratchFolder, waitForStart } from "./harness.mjs";
 import { ReaderSession, waitFor } from "./reader_session.mjs";
 
 const [siteDir] = process.argv.slice(2);
@@ -79,7 +79,7 @@ try {
   xdotool("mousemove", "512", "384");
   const page = await waitFor("the page", async () => (await browser.pages()).find((p) => p.url().includes("index.html")), 20000);
   await page.waitForFunction(() => window.kelvaroReady);
-  await page.evaluate(() => window.kelvaroReady.then((p) => p !== null));
+  await waitForStart(page);
   await waitFor("Orca to read the loaded page", () => reader.logText().includes("Finished loading Kelvaro"), 20000, 100);
   const start = "New game. The Magic Word has 5 letters.";
   await waitFor("the first game's start", () => said(reader.spokenSince(0), start), 5000).catch(() => {});
