@@ -15,6 +15,9 @@ inline constexpr const char* programTitle = "Kelvaro";
 // The help file: a bare name, looked for in the current folder, which the
 // start-up environment makes the program's folder.
 inline constexpr const char* helpFileName = "Kelvaro.HLP";
+// The player's word list, when there is one: a bare name, looked for as the
+// help file is.
+inline constexpr const char* wordFileName = "wlist.txt";
 
 // What a platform brings to the start-up.
 struct PlatformModule {

@@ -15,7 +15,6 @@ using namespace scene;
 namespace {
 constexpr std::string_view wordListResource = "WORDS";
 constexpr std::string_view wordListType = "TEXT";
-constexpr const char* wordFileName = "wlist.txt";
 
 // The About box: the program's title, then the ownership notice on a second line.
 constexpr const char* ownershipNotice = "Copyright \u00A9 2026 the Kelvaro developers";

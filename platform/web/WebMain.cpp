@@ -136,6 +136,18 @@ EMSCRIPTEN_KEEPALIVE char* kelvaro_hold_file(int size, double statedSize, int re
     });
 }
 
+// The names of the page's files, as the game reads them: its word list, and
+// its help file (known once the game has started).
+EMSCRIPTEN_KEEPALIVE const char* kelvaro_word_file_name()
+{
+    return wordFileName;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* kelvaro_help_file_name()
+{
+    return applicationObject().helpFile().c_str();
+}
+
 // hasSeed: the page was asked for a fixed seed (its "seed" parameter), which
 // then replaces the clock at every seeding, as kelvaro-sim's --seed does.
 EMSCRIPTEN_KEEPALIVE void kelvaro_start(int hasSeed, unsigned seed)

@@ -216,6 +216,9 @@ try {
   {
     wordList = null;
     const page = await openPage("");
+    const [asked, read] = await page.evaluate(() => [kelvaroWordFile.name, kelvaroPage.wordFileName]);
+    check(asked === read && read.length > 0,
+      `the page asks the server for the word list by the name the game reads it under (${asked}, ${read})`);
     const blanks = await wordText(page);
     check(/^(_ )+$/.test(blanks), `the built-in list gives a word (${JSON.stringify(blanks)})`);
     // The start presents once; three ticks of the page's own timer follow.

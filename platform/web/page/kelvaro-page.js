@@ -5,9 +5,6 @@
 (function () {
   "use strict";
 
-  const helpFile = "Kelvaro.HLP";
-  // The page asks for its word list in its head (index.html), under this name.
-  const wordFile = window.kelvaroWordFile.name;
   const helpPolicy = '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">';
 
   const $ = (id) => document.getElementById(id);
@@ -129,6 +126,10 @@
       this.firstTile = game._kelvaro_first_tile();
       this.lastTile = game._kelvaro_last_tile();
       this.timerIntervalMs = game._kelvaro_timer_interval_ms();
+      // The name the game reads its word list under. The page's head asks
+      // the server for the list by a name of its own, before the module is
+      // there; the page test checks that the two are the same.
+      this.wordFileName = gameText(game, game._kelvaro_word_file_name());
       this.placeControls();
       this.buildTiles();
       this.fitToView();
@@ -298,14 +299,16 @@
     // a larger one is held as a file that states a byte over the limit, which
     // the game refuses by its size. No answer, or any but 200, is no file.
     openHelpFile(context) {
+      // The file's name is the game's, as it reads it.
+      const name = gameText(this.game, this.game._kelvaro_help_file_name());
       if (!this.helpFile) {
         const limit = this.game._kelvaro_help_file_limit();
-        this.helpFile = fetch(helpFile, { cache: "no-store" })
-          .then((r) => (r.ok ? readAtMost(r, limit, helpFile) : undefined))
+        this.helpFile = fetch(name, { cache: "no-store" })
+          .then((r) => (r.ok ? readAtMost(r, limit, name) : undefined))
           .catch(() => undefined)
           .then((bytes) => {
-            if (bytes === null) holdFile(this.game, helpFile, new Uint8Array(0), limit + 1);
-            else if (bytes) holdFile(this.game, helpFile, bytes);
+            if (bytes === null) holdFile(this.game, name, new Uint8Array(0), limit + 1);
+            else if (bytes) holdFile(this.game, name, bytes);
           });
         // A file that could not be handed to the game is asked for again at
         // the next F1.
@@ -314,15 +317,15 @@
           if (this.helpFile === asked) this.helpFile = null;
         });
       }
-      this.helpFile.then(() => this.game._kelvaro_help_file_ready(context), (error) => this.helpFileFailed(error));
+      this.helpFile.then(() => this.game._kelvaro_help_file_ready(context), (error) => this.helpFileFailed(name, error));
     }
 
     // The game has reported its own refusal in its error box; any other
     // failure to hand the file over is shown here.
-    helpFileFailed(error) {
+    helpFileFailed(name, error) {
       if (error instanceof GameRefusal) return;
       const why = error && error.message ? error.message : String(error);
-      this.showBox(`The help file "${helpFile}" cannot be shown: ${why}.`, "Error", "error");
+      this.showBox(`The help file "${name}" cannot be shown: ${why}.`, "Error", "error");
     }
 
     // The help opens at its context's anchor. It is shown in a sandbox that
@@ -617,7 +620,7 @@
       deadline.hold();
       const most = await limit;
       deadline.run();
-      const bytes = await readAtMost(response, most, wordFile);
+      const bytes = await readAtMost(response, most, request.name);
       return bytes === null ? { tooLarge: true } : { bytes };
     } catch (error) {
       return { unreadable: error && error.message ? error.message : String(error) };
@@ -629,6 +632,13 @@
   // A call the game refused, having reported why itself: in its error box
   // once it has started, on the console before.
   class GameRefusal extends Error {}
+
+  // The game's text at the address, UTF-8 up to its terminating zero.
+  function gameText(game, at) {
+    const heap = game.HEAPU8;
+    const end = heap.indexOf(0, at);
+    return new TextDecoder().decode(heap.subarray(at, end < 0 ? heap.length : end));
+  }
 
   // Hands text to the game, for its next call that takes a name.
   function giveText(game, text) {
@@ -652,6 +662,7 @@
   // Puts the answer where the game looks for it.
   function placeWordFile(game, outcome) {
     const limit = game._kelvaro_word_file_limit();
+    const wordFile = game.kelvaroPage.wordFileName;
     if (outcome.bytes) {
       holdFile(game, wordFile, outcome.bytes);
     } else if (outcome.tooLarge) {
