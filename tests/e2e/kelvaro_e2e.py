@@ -107,8 +107,12 @@ class Session(contextlib.ExitStack):
         subprocess.run(["xauth", "-q", "-f", auth, "add", ":0", "MIT-MAGIC-COOKIE-1", cookie], check=True)
         read_end, write_end = os.pipe()
         log = open(self.path("xvfb.log"), "w")
+        # No auto-repeat: the tests hold each key for a moment, as a hand does,
+        # and on a loaded machine the release can come late enough for the
+        # server to repeat the key, so that one press of Orca's click guessed
+        # a letter twice.
         self.x_server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-auth", auth,
-                                    "-screen", "0", f"{width}x{height}x24", "-noreset"],
+                                    "-screen", "0", f"{width}x{height}x24", "-noreset", "-r"],
                                    pass_fds=(write_end,), stdout=log, stderr=log)
         os.close(write_end)
         number = b""
